@@ -56,32 +56,26 @@ int paintSheets(QPainter &p, QPagedPaintDevice &device, const CellWorkbook &book
     return painted;
 }
 
-// Writes the pages of the sheets into file's PDF and commits it: 0 when the file took its name
-// whole, else the system's error number of the failed step (-1 when it had none). The PDF
-// writer ignores the writes its device refuses; the file knows of them.
+// Writes the pages of the sheets into file's PDF and commits it after a whole paint only: 0 when
+// the file took its name whole, else the system's error number of the failed step (-1 when it
+// had none).
 int writePdf(YDKAtomicFile::Writer &file, const CellWorkbook &book, const QVector<int> &sheets, const QString &title,
     const QDateTime &now, const QString &tableName)
 {
-    {
-        QPdfWriter writer(file.device());
-        writer.setPageLayout(a4(book));
-        if (!title.isEmpty())
-            writer.setTitle(title);
-        writer.setCreator(QStringLiteral("YDK"));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            qCWarning(lcCell) << "cannot start the print job" << file.path();
-            return file.errorNumber() != 0 ? file.errorNumber() : -1;
-        }
-        paintSheets(p, writer, book, sheets, now, tableName);
-        if (!p.end()) {
-            qCWarning(lcCell) << "cannot end the print job" << file.path();
-            return file.errorNumber() != 0 ? file.errorNumber() : -1;
-        }
-    }
-    if (file.commit() == YDKAtomicFile::Result::Written)
-        return 0;
-    return file.errorNumber() != 0 ? file.errorNumber() : -1;
+    const int error = platform::paintPdf(
+        file,
+        [&](QPdfWriter &writer) {
+            writer.setPageLayout(a4(book));
+            if (!title.isEmpty())
+                writer.setTitle(title);
+        },
+        [&](QPainter &p, QPagedPaintDevice &device) {
+            paintSheets(p, device, book, sheets, now, tableName);
+            return true;
+        });
+    if (error != 0)
+        qCWarning(lcCell) << "cannot print into" << file.path();
+    return error;
 }
 
 // Numbers continue after the highest already in the folder, so runs never overwrite each other;
@@ -155,18 +149,19 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
         });
     }
     QPrinter printer(QPrinter::HighResolution);
-    if (platform::isInstalledPrinter(book.print.printer))
-        printer.setPrinterName(book.print.printer);
     printer.setFullPage(true);
     printer.setPageLayout(a4(book));
     printer.setDocName(book.sheets[sheet].label);
-    QPainter p;
-    if (!p.begin(&printer)) {
-        qCWarning(lcCell) << "cannot start the print job" << printer.printerName() << printer.outputFileName();
-        return false;
-    }
-    paintSheets(p, printer, book, {sheet}, now, tableName);
-    return p.end();
+    // A printer the table names that is not installed here gives way to the default printer.
+    const QString name = platform::isInstalledPrinter(book.print.printer) ? book.print.printer : QString();
+    const bool sent = platform::printOnPrinter(printer, name, [&](QPainter &p, QPagedPaintDevice &device) {
+        paintSheets(p, device, book, {sheet}, now, tableName);
+        return true;
+    });
+    if (!sent)
+        qCWarning(lcCell) << "the sheet was not printed on"
+                          << (name.isEmpty() ? QStringLiteral("the default printer") : name);
+    return sent;
 }
 
 bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &now, const QString &tableName)

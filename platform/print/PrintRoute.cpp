@@ -1,9 +1,13 @@
 #include "PrintRoute.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFuture>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -14,19 +18,49 @@
 
 namespace platform {
 
+namespace {
+
+PrinterStandIn *&standIn()
+{
+    static PrinterStandIn *current = nullptr;
+    return current;
+}
+
+FailingPdfPaint *&failingPaint()
+{
+    static FailingPdfPaint *current = nullptr;
+    return current;
+}
+
+} // namespace
+
 QString printPdfFolder()
 {
     const QString folder = qEnvironmentVariable("YDK_PRINT_PDF_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty() && !standIn())
         return folder;
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    if (installedPrinters().isEmpty())
         return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return QString();
 }
 
+QStringList installedPrinters()
+{
+    if (standIn())
+        return standIn()->m_printers;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString defaultPrinterName()
+{
+    if (standIn())
+        return standIn()->m_printers.value(0);
+    return QPrinterInfo::defaultPrinterName();
+}
+
 bool isInstalledPrinter(const QString &name)
 {
-    return !name.isEmpty() && QPrinterInfo::availablePrinterNames().contains(name);
+    return !name.isEmpty() && installedPrinters().contains(name);
 }
 
 std::unique_ptr<YDKAtomicFile::Writer> newRoutedPdf(const QString &folder, const QString &jobName)
@@ -53,14 +87,143 @@ std::unique_ptr<YDKAtomicFile::Writer> newRoutedPdf(const QString &folder, const
     return file;
 }
 
-bool keepRoutedPdf(YDKAtomicFile::Writer &file)
+int paintPdf(YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)> &setup, const PaintPages &paint)
 {
-    if (file.commit() != YDKAtomicFile::Result::Written) {
-        notePdfFailure(file.path(), file.errorNumber() != 0 ? file.errorNumber() : -1);
+    const auto failure = [&file] { return file.errorNumber() != 0 ? file.errorNumber() : -1; };
+    {
+        QPdfWriter writer(file.device());
+        writer.setCreator(QStringLiteral("YDK"));
+        if (setup)
+            setup(writer);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return failure();
+        const bool painted = paint(painter, writer);
+        bool ended = painter.end();
+        if (failingPaint()) {
+            ++failingPaint()->m_failed;
+            ended = false;
+        }
+        if (!painted || !ended)
+            return failure();
+    }
+    if (file.commit() == YDKAtomicFile::Result::Written)
+        return 0;
+    return failure();
+}
+
+bool writeRoutedPdf(
+    YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)> &setup, const PaintPages &paint)
+{
+    const int error = paintPdf(file, setup, paint);
+    if (error != 0) {
+        notePdfFailure(file.path(), error);
         return false;
     }
     notePrintedPdf(file.path());
     return true;
+}
+
+namespace {
+
+QVector<PrinterFailure> &notSentJobs()
+{
+    static QVector<PrinterFailure> jobs;
+    return jobs;
+}
+
+QStringList &sentJobs()
+{
+    static QStringList jobs;
+    return jobs;
+}
+
+bool notSent(const QString &printer, PrinterProblem problem)
+{
+    notSentJobs().append({printer, problem});
+    return false;
+}
+
+// A job the stand-in's printer took: painted as the printer would be, into memory.
+int standInPages(QPrinter &printer, const PaintPages &paint, bool *painted)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        QPainter painter;
+        *painted = painter.begin(&writer) && paint(painter, writer) && painter.end();
+    }
+    return int(bytes.data().count("/Type /Page\n"));
+}
+
+} // namespace
+
+bool printOnPrinter(QPrinter &printer, const QString &name, const PaintPages &paint)
+{
+    const QString target = name.isEmpty() ? defaultPrinterName() : name;
+    if (target.isEmpty())
+        return notSent(target, PrinterProblem::NoPrinter);
+    if (PrinterStandIn *stand = standIn()) {
+        const PrinterStandIn::Answer answer
+            = ++stand->m_asked <= stand->m_printFirst ? PrinterStandIn::Answer::Print : stand->m_answer;
+        if (!stand->m_printers.contains(target) || answer == PrinterStandIn::Answer::Vanish)
+            return notSent(target, PrinterProblem::Missing);
+        if (answer == PrinterStandIn::Answer::Refuse)
+            return notSent(target, PrinterProblem::Refused);
+        bool painted = false;
+        const int pages = standInPages(printer, paint, &painted);
+        if (!painted)
+            return notSent(target, PrinterProblem::Unfinished);
+        stand->m_printed.append({target, printer.docName(), pages});
+        sentJobs().append(target);
+        return true;
+    }
+    if (!isInstalledPrinter(target))
+        return notSent(target, PrinterProblem::Missing);
+    // Another printer may bring its own paper: the caller's page stays.
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPrinterName(target);
+    printer.setPageLayout(layout);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return notSent(target, PrinterProblem::Refused);
+    if (!paint(painter, printer)) {
+        // Part of a job on paper is worse than none: the printer drops what it has.
+        printer.abort();
+        painter.end();
+        return notSent(target, PrinterProblem::Unfinished);
+    }
+    if (!painter.end())
+        return notSent(target, PrinterProblem::Unfinished);
+    sentJobs().append(target);
+    return true;
+}
+
+PrinterStandIn::PrinterStandIn(const QStringList &printers, Answer answer)
+    : m_printers(printers)
+    , m_answer(answer)
+{
+    standIn() = this;
+}
+
+PrinterStandIn::~PrinterStandIn()
+{
+    if (standIn() == this)
+        standIn() = nullptr;
+}
+
+FailingPdfPaint::FailingPdfPaint()
+{
+    failingPaint() = this;
+}
+
+FailingPdfPaint::~FailingPdfPaint()
+{
+    if (failingPaint() == this)
+        failingPaint() = nullptr;
 }
 
 namespace {
@@ -120,6 +283,8 @@ PrintedPdfs takePrintedPdfs()
     QVector<PrintedPdf> noted;
     noted.swap(printedPdfs());
     PrintedPdfs taken;
+    taken.sentTo.swap(sentJobs());
+    taken.notSent.swap(notSentJobs());
     for (PrintedPdf &file : noted) {
         const int error = file.background ? file.written.result() : file.errorNumber;
         if (error == 0)

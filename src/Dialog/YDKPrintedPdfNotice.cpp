@@ -17,7 +17,7 @@ void startPrint()
 
 namespace {
 
-QString failureText(const platform::PrintedPdfs &printed)
+QString pdfFailureText(const platform::PrintedPdfs &printed)
 {
     // One folder takes every file of a run: the first failure says what went wrong there.
     const platform::PdfFailure &first = printed.failed.constFirst();
@@ -30,29 +30,70 @@ QString failureText(const platform::PrintedPdfs &printed)
     return text;
 }
 
+QString printerFailureText(const platform::PrintedPdfs &printed, const QString &what)
+{
+    // The first job that went nowhere says why; the later ones of a run met the same printer.
+    const platform::PrinterFailure &first = printed.notSent.constFirst();
+    QString cause;
+    QString advice;
+    switch (first.problem) {
+    case platform::PrinterProblem::NoPrinter:
+        cause = QStringLiteral("没有可用的打印机。");
+        advice = QStringLiteral("请安装打印机或设置默认打印机后重新打印。");
+        break;
+    case platform::PrinterProblem::Missing:
+        cause = QStringLiteral("找不到打印机“%1”。").arg(first.printer);
+        advice = QStringLiteral("请连接该打印机或选择其他打印机后重新打印。");
+        break;
+    case platform::PrinterProblem::Refused:
+        cause = QStringLiteral("打印机“%1”没有接受打印任务。").arg(first.printer);
+        advice = QStringLiteral("请检查打印机的状态后重新打印。");
+        break;
+    case platform::PrinterProblem::Unfinished:
+        cause = QStringLiteral("打印机“%1”的打印任务未能完成。").arg(first.printer);
+        advice = QStringLiteral("请检查打印机的状态后重新打印。");
+        break;
+    }
+    QString text = what + QStringLiteral("未能发送至打印机：") + cause + QLatin1Char('\n') + advice;
+    if (!printed.sentTo.isEmpty())
+        text += QStringLiteral("\n其中%1个打印任务已发送至打印机。").arg(printed.sentTo.size());
+    return text;
+}
+
+QString pdfFilesText(const QStringList &files)
+{
+    if (files.size() == 1)
+        return QStringLiteral("未连接打印机，已打印为PDF文件：\n") + QDir::toNativeSeparators(files.first());
+    // Every route of one run writes into one folder; the latest file's is the current one.
+    const QString folder = QFileInfo(files.last()).absolutePath();
+    return QStringLiteral("未连接打印机，已打印为%1个PDF文件，保存在：\n").arg(files.size())
+        + QDir::toNativeSeparators(folder);
+}
+
 } // namespace
 
-bool showIfPrinted(QWidget *parent)
+bool tell(QWidget *parent, const QString &what, const std::function<void()> &sentBox)
 {
     const platform::PrintedPdfs printed = platform::takePrintedPdfs();
-    if (!printed.failed.isEmpty()) {
-        YDKMessageBox::showInfo(failureText(printed), parent);
-        return true;
-    }
-    const QStringList &files = printed.files;
-    if (files.isEmpty())
+    if (printed.isEmpty())
         return false;
-    QString text;
-    if (files.size() == 1) {
-        text = QStringLiteral("未连接打印机，已打印为PDF文件：\n") + QDir::toNativeSeparators(files.first());
-    } else {
-        // Every route of one run writes into one folder; the latest file's is the current one.
-        const QString folder = QFileInfo(files.last()).absolutePath();
-        text = QStringLiteral("未连接打印机，已打印为%1个PDF文件，保存在：\n").arg(files.size())
-            + QDir::toNativeSeparators(folder);
-    }
-    YDKMessageBox::showInfo(text, parent);
+    // A job that went nowhere is told before any that went through: the user prints again.
+    if (!printed.failed.isEmpty())
+        YDKMessageBox::showInfo(pdfFailureText(printed), parent);
+    else if (!printed.notSent.isEmpty())
+        YDKMessageBox::showInfo(printerFailureText(printed, what), parent);
+    else if (!printed.files.isEmpty())
+        YDKMessageBox::showInfo(pdfFilesText(printed.files), parent);
+    else if (sentBox)
+        sentBox();
+    else
+        YDKMessageBox::showInfo(what + QStringLiteral("已成功发送至打印机"), parent);
     return true;
+}
+
+void tellNothingPrinted(QWidget *parent, const QString &what)
+{
+    YDKMessageBox::showInfo(what + QStringLiteral("没有可打印的内容，未发送至打印机。"), parent);
 }
 
 } // namespace YDKPrintedPdfNotice

@@ -216,9 +216,11 @@ void YDKNestPrintDlg::okClick()
     m_nestControl->dynamicCall("PrintPara(int, int, int, int)", 0, 1, 0, 0);
     if (!YDKPrintCutCells::askPrintAnyway(cutCellLines(sheet), this))
         return;
-    const bool printed = m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet).toInt() >= 1;
-    if (!YDKPrintedPdfNotice::showIfPrinted(this) && printed)
-        YDKMessageBox::showInfo(QStringLiteral("表格已成功发送至打印机"), this);
+    m_nestControl->dynamicCall("PrintSheet(int, int)", 0, sheet);
+    // One message says what the print did, a print that went nowhere included.
+    const QString table = QStringLiteral("表格");
+    if (!YDKPrintedPdfNotice::tell(this, table))
+        YDKPrintedPdfNotice::tellNothingPrinted(this, table);
 }
 
 QStringList YDKNestPrintDlg::cutCellLines(int sheet) const

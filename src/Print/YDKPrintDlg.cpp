@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -379,13 +380,18 @@ void YDKPrintDlg::doPrint()
             return;
     }
 
+    // The last print tells what the whole run did; a run that ends otherwise tells it below.
+    bool told = false;
     for (int copy = 0; copy < copies; ++copy) {
         const bool lastCopy = copy == copies - 1;
         if (current) {
-            if (listed)
+            if (listed) {
                 current->doPrintSheetList(m_sheetList);
-            else
-                current->doPrint(lastCopy && linked.isEmpty());
+            } else {
+                const bool last = lastCopy && linked.isEmpty();
+                current->doPrint(last);
+                told = told || last;
+            }
         }
         for (int k = 0; k < linked.size(); ++k) {
             if (!tables[k].engine) {
@@ -393,10 +399,16 @@ void YDKPrintDlg::doPrint()
                 linkedTableControl(linked[k], nullptr);
                 continue;
             }
-            tables[k].engine->doPrint(lastCopy && k == linked.size() - 1);
+            const bool last = lastCopy && k == linked.size() - 1;
+            tables[k].engine->doPrint(last);
+            told = told || last;
         }
     }
-    // A job that printed a sheet list has had no message yet.
-    YDKPrintedPdfNotice::showIfPrinted(parentWidget());
+    const bool printing
+        = current || std::any_of(tables.cbegin(), tables.cend(), [](const LinkedTable &t) { return bool(t.engine); });
+    const QString table = QStringLiteral("表格");
+    if (!told && printing
+        && !YDKPrintedPdfNotice::tell(parentWidget(), table, [this] { YDKPrintPreviewDlg::showSentBox(this); }))
+        YDKPrintedPdfNotice::tellNothingPrinted(parentWidget(), table);
     closeAllWidget();
 }

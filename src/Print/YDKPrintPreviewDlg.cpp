@@ -40,6 +40,7 @@
 namespace {
 
 const QString kSaveFailed = QStringLiteral("文件保存失败");
+const QString kTable = QStringLiteral("表格");
 const QString kOpenFailed = QStringLiteral("文件打开失败");
 
 int toInt(const QVariant &v)
@@ -515,9 +516,10 @@ void YDKPrintPreviewDlg::doPrint(bool withBox)
     emit closeWidget();
     if (auto *printDialog = qobject_cast<YDKPrintDlg *>(m_host))
         printDialog->doClose();
-    // Sheets that became PDF files get the message naming them instead of the printer's.
-    if (withBox && !YDKPrintedPdfNotice::showIfPrinted(parentWidget()))
-        showPrintSucInfo();
+    // One message says what the print did: the files it became, why it went nowhere, or that
+    // every sheet reached the printer.
+    if (withBox && !YDKPrintedPdfNotice::tell(parentWidget(), kTable, [this] { showPrintSucInfo(); }))
+        YDKPrintedPdfNotice::tellNothingPrinted(parentWidget(), kTable);
 }
 
 void YDKPrintPreviewDlg::doPrint()
@@ -527,13 +529,18 @@ void YDKPrintPreviewDlg::doPrint()
 
 void YDKPrintPreviewDlg::showPrintSucInfo()
 {
+    showSentBox(this);
+}
+
+void YDKPrintPreviewDlg::showSentBox(QWidget *parent)
+{
     auto *box = new YDKDialog(true);
     const QSize size(420, 210);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         box->setGeometry(QRect(screen->geometry().center() - QPoint(size.width() / 2, size.height() / 2), size));
     else
         box->resize(size);
-    box->setParent(this);
+    box->setParent(parent);
     box->setWindowFlags(box->windowFlags() | Qt::Tool);
     box->setTitle(QStringLiteral("提示"));
 

@@ -116,13 +116,17 @@ signals:
 public slots:
     void printPageSettingClick();
     void doAmplifyOrNarrow(const QString &zoom);
-    // Prints every sheet, then closes the window; withBox shows the success box afterwards.
+    // Prints every sheet, then closes the window; withBox ends with the one message of the print
+    // since YDKPrintedPdfNotice::startPrint(): the sent box only when every job reached its
+    // printer.
     void doPrint(bool withBox);
     void doPrint();
     // The window's "打印": asks first when cells will not print whole, prints every sheet and
     // ends with the one message of the print.
     void printFromWindow();
     void showPrintSucInfo();
+    // The modal box "表格已成功发送至打印机", for every print road that tells a sent print.
+    static void showSentBox(QWidget *parent);
     // Entries are sheet numbers from 1 as text; an entry that is not such a number, or names a
     // sheet labelled "填写说明" or "填表说明", prints nothing.
     void doPrintSheetList(QStringList &sheets);

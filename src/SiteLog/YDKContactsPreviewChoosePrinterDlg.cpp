@@ -2,9 +2,10 @@
 
 #include "RVNCustomComboBoxEx.h"
 
+#include "PrintRoute.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,8 +15,8 @@ YDKContactsPreviewChoosePrinterDlg::YDKContactsPreviewChoosePrinterDlg(QWidget *
 {
     m_printers->setReadOnly(true);
     m_printers->setMinimumHeight(30);
-    m_printers->addItems(QPrinterInfo::availablePrinterNames());
-    m_printers->setCurrentText(QPrinterInfo::defaultPrinterName());
+    m_printers->addItems(platform::installedPrinters());
+    m_printers->setCurrentText(platform::defaultPrinterName());
 
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("pushButton"));

@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -177,7 +176,7 @@ void YDKContactsPreviewDlg::choosePrinter()
 
 void YDKContactsPreviewDlg::setPrinterName(const QString &name)
 {
-    m_printerName = name.isEmpty() ? QPrinterInfo::defaultPrinterName() : name;
+    m_printerName = name.isEmpty() ? platform::defaultPrinterName() : name;
 }
 
 void YDKContactsPreviewDlg::doPrint()
@@ -186,7 +185,7 @@ void YDKContactsPreviewDlg::doPrint()
     // A printer chosen by name must exist; without a choice the job takes the PDF route when
     // there is one, else the default printer.
     const QString folder = platform::printPdfFolder();
-    const QString name = m_printerName.isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printerName;
+    const QString name = m_printerName.isEmpty() ? platform::defaultPrinterName() : m_printerName;
     const bool named = !m_printerName.isEmpty() && !platform::isInstalledPrinter(m_printerName);
     const bool toPdf = !named && !folder.isEmpty();
     if (named || (!toPdf && !platform::isInstalledPrinter(name))) {
@@ -212,37 +211,24 @@ void YDKContactsPreviewDlg::doPrint()
     const QRectF paper = m_printer->paperRect(QPrinter::DevicePixel);
     m_printable = QSizeF(paper.width() - m_leftMargin - m_rightMargin, paper.height() - m_topMargin - m_bottomMargin);
 
+    const platform::PaintPages paint = [this](QPainter &painter, QPagedPaintDevice &) {
+        printPages(painter, paginate(painter));
+        return true;
+    };
     if (toPdf) {
         // The list's PDF takes its name only whole: the PDF writer writes into the file's own
         // device, which sees every write the disk refuses. Laid out as the printer lays it out.
         const std::unique_ptr<YDKAtomicFile::Writer> pdf = platform::newRoutedPdf(folder, QStringLiteral("通讯录"));
-        if (pdf) {
-            bool painted = false;
-            {
-                QPdfWriter writer(pdf->device());
-                writer.setResolution(m_printer->resolution());
-                writer.setPageLayout(m_printer->pageLayout());
-                writer.setCreator(QStringLiteral("YDK"));
-                QPainter painter;
-                if (painter.begin(&writer)) {
-                    printPages(painter, paginate(painter));
-                    painted = painter.end();
-                }
-            }
-            if (!painted)
-                qCWarning(lcSiteLog) << "the contact list could not be printed into" << pdf->path();
-            platform::keepRoutedPdf(*pdf);
-        }
-        YDKPrintedPdfNotice::showIfPrinted(this);
-        return;
-    }
-    QPainter painter;
-    if (!painter.begin(m_printer.get())) {
+        const auto setup = [this](QPdfWriter &writer) {
+            writer.setResolution(m_printer->resolution());
+            writer.setPageLayout(m_printer->pageLayout());
+        };
+        if (pdf && !platform::writeRoutedPdf(*pdf, setup, paint))
+            qCWarning(lcSiteLog) << "the contact list could not be printed into" << pdf->path();
+    } else if (!platform::printOnPrinter(*m_printer, name, paint)) {
         qCWarning(lcSiteLog) << "the contact list could not be printed on" << name;
-        return;
     }
-    printPages(painter, paginate(painter));
-    painter.end();
+    YDKPrintedPdfNotice::tell(this, QStringLiteral("通讯录"));
 }
 
 double YDKContactsPreviewDlg::columnWidth() const

@@ -460,6 +460,65 @@ void tst_CellPrint::defaultFolderWithoutPrinter()
         QStringList({QStringLiteral("print-0001-sheet-1.pdf"), QStringLiteral("print-0002-sheet-1.pdf")}));
 }
 
+void tst_CellPrint::printerJobReportsItsFate_data()
+{
+    using Answer = platform::PrinterStandIn::Answer;
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("named"); // SetPrinter's name; "" names none
+    QTest::addColumn<QString>("printer"); // the printer the job goes to
+    QTest::addColumn<int>("problem"); // -1: sent; else platform::PrinterProblem
+    QTest::newRow("default printer takes it") << int(Answer::Print) << QString() << "办公室" << -1;
+    QTest::newRow("the named printer takes it") << int(Answer::Print) << "财务室"
+                                                << "财务室" << -1;
+    QTest::newRow("a name not installed here: the default") << int(Answer::Print) << "别处的打印机"
+                                                            << "办公室" << -1;
+    QTest::newRow("refused") << int(Answer::Refuse) << "财务室"
+                             << "财务室" << int(platform::PrinterProblem::Refused);
+    QTest::newRow("gone when the job comes")
+        << int(Answer::Vanish) << QString() << "办公室" << int(platform::PrinterProblem::Missing);
+}
+
+// PrintSheet on a machine with printers answers 1 only for a job a printer took, with every page
+// of the sheet; a job no printer took answers 0 and is noted with its printer and why, never as
+// sent, and no PDF is written in its place.
+void tst_CellPrint::printerJobReportsItsFate()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, named);
+    QFETCH(QString, printer);
+    QFETCH(int, problem);
+    platform::PrinterStandIn printers({"办公室", "财务室"}, platform::PrinterStandIn::Answer(answer));
+    CellControl::setPrintPdfFolder(QString());
+    CellControl control(nullptr);
+    CellWorkbook book = grid(100, 4); // three pages
+    book.sheets[0].label = QStringLiteral("记录");
+    control.setWorkbook(book);
+    if (!named.isEmpty())
+        call(control, "SetPrinter(GString)", {named});
+    platform::takePrintedPdfs();
+
+    QCOMPARE(call(control, "PrintSheet(int, int)", {0, 0}).toInt(), problem < 0 ? 1 : 0);
+    const platform::PrintedPdfs taken = platform::takePrintedPdfs();
+    QCOMPARE(taken.files, QStringList());
+    QCOMPARE(taken.failed.size(), 0);
+    QCOMPARE(printers.asked(), 1);
+    if (problem < 0) {
+        QCOMPARE(taken.sentTo, QStringList {printer});
+        QCOMPARE(taken.notSent.size(), 0);
+        QCOMPARE(printers.printed().size(), 1);
+        QCOMPARE(printers.printed()[0].printer, printer);
+        QCOMPARE(printers.printed()[0].document, QStringLiteral("记录"));
+        QCOMPARE(printers.printed()[0].pages, CellPaginator(control.workbook(), 0).pageCount());
+        QCOMPARE(printers.printed()[0].pages, 3);
+    } else {
+        QCOMPARE(taken.sentTo, QStringList());
+        QCOMPARE(taken.notSent.size(), 1);
+        QCOMPARE(taken.notSent[0].printer, printer);
+        QCOMPARE(int(taken.notSent[0].problem), problem);
+        QVERIFY(printers.printed().isEmpty());
+    }
+}
+
 void tst_CellPrint::sheetsWrittenSideBySide_data()
 {
     QTest::addColumn<bool>("background");

@@ -153,6 +153,8 @@ private slots:
     void exportRefusesUnwritablePaths_data();
     void exportRefusesUnwritablePaths();
     void defaultFolderWithoutPrinter();
+    void printerJobReportsItsFate_data();
+    void printerJobReportsItsFate();
     void sheetsWrittenSideBySide_data();
     void sheetsWrittenSideBySide();
     void printingKeepsAllocatorPolicy();

@@ -67,6 +67,8 @@ private slots:
     void killedAnyMomentOfAPrintRun();
     void refusingDiskLeavesNothing_data();
     void refusingDiskLeavesNothing();
+    void failedPaintCommitsNothing_data();
+    void failedPaintCommitsNothing();
 
 private:
     // Runs this test function's row again in a process of its own, writing into folder, and kills
@@ -285,6 +287,80 @@ void tst_PrintedFiles::refusingDiskLeavesNothing()
     } else {
         QVERIFY(wholePdf(target));
     }
+}
+
+void tst_PrintedFiles::failedPaintCommitsNothing_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("older"); // an older file of the name is there before
+    QTest::newRow("the print's PDF route") << "print"
+                                           << "print-0002-sheet-1.pdf" << false;
+    QTest::newRow("the print's PDF route, in a run") << "run"
+                                                     << "print-0002-sheet-1.pdf" << false;
+    QTest::newRow("PDF export") << "pdf"
+                                << "导出.pdf" << false;
+    QTest::newRow("PDF export over an older one") << "pdf"
+                                                  << "导出.pdf" << true;
+}
+
+// A paint that fails puts nothing under a name: the road reports the failure, no file and no
+// temporary one appears, and the files already there keep their bytes. Only a whole paint
+// takes a name.
+void tst_PrintedFiles::failedPaintCommitsNothing()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, name);
+    QFETCH(bool, older);
+    QTemporaryDir dir;
+    const QString target = QDir(dir.path()).filePath(name);
+    QMap<QString, QByteArray> before {{QStringLiteral("print-0001-sheet-1.pdf"), "an earlier print"}};
+    if (older)
+        before.insert(name, "an older export, kept whole");
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(QDir(dir.path()).filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+    const auto contents = [&dir] {
+        QMap<QString, QByteArray> now;
+        for (const QString &file : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(QDir(dir.path()).filePath(file));
+            now.insert(file, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable"));
+        }
+        return now;
+    };
+    CellControl::setPrintPdfFolder(dir.path());
+    auto restore = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    CellControl control(nullptr);
+    control.setWorkbook(book(1, 20));
+    const auto write = [&] {
+        platform::takePrintedPdfs();
+        if (road == "print")
+            return call(control, "PrintSheet(int, int)", {0, 0}).toInt();
+        if (road == "run") {
+            platform::PdfJobsInBackground sideBySide;
+            return call(control, "PrintSheet(int, int)", {0, 0}).toInt();
+        }
+        return call(control, "ExportPdfFile(string,int,int,int)", {target, 0, 0, 3}).toInt();
+    };
+
+    {
+        platform::FailingPdfPaint failing;
+        const int written = write();
+        QCOMPARE(failing.failed(), 1);
+        // A job of a run reports when the run ends; the file is all the same not there.
+        QCOMPARE(written, road == "run" ? 1 : 0);
+    }
+    if (road != "pdf") {
+        const platform::PrintedPdfs printed = platform::takePrintedPdfs();
+        QCOMPARE(printed.files, QStringList());
+        QCOMPARE(printed.failed.size(), 1);
+        QCOMPARE(printed.failed[0].path, target);
+    }
+    QCOMPARE(contents(), before);
+
+    QCOMPARE(write(), 1);
+    QVERIFY(wholePdf(target));
 }
 
 QTEST_MAIN(tst_PrintedFiles)

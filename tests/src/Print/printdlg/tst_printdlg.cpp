@@ -7,6 +7,7 @@
 #include "SmallFileSystem.h"
 #include "WhenShown.h"
 #include "YDKMessageBox.h"
+#include "YDKNestPrintDlg.h"
 #include "YDKPrintDlg.h"
 #include "YDKPrintPageSettingDlg.h"
 #include "YDKPrintPreviewDlg.h"
@@ -35,7 +36,11 @@ template<typename T> T *child(QWidget *w, const char *name)
 struct Tables
 {
     explicit Tables(int currentSheets)
-        : current(markedBook(currentSheets))
+        : Tables(markedBook(currentSheets))
+    {
+    }
+    explicit Tables(const CellWorkbook &book)
+        : current(book)
     {
         for (const auto &[name, mark] : {std::pair<QString, char> {"L2", 'M'}, {"L3", 'P'}}) {
             CellDocumentBuilder builder;
@@ -84,6 +89,8 @@ private slots:
     void cutCellsAsked();
     void refusingPdfFolderTold_data();
     void refusingPdfFolderTold();
+    void everyRoadTellsWhatThePrintDid_data();
+    void everyRoadTellsWhatThePrintDid();
 
 private:
     QTemporaryDir m_pdf;
@@ -472,6 +479,165 @@ void tst_PrintDlg::refusingPdfFolderTold()
     QCOMPARE(after, QStringList {QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + folder.path()});
     QCOMPARE(successAfter, 0);
     QCOMPARE(printedMarks(folder.path()), (QStringList {"A", "B"}));
+}
+
+// How a print reaches the paper in a row of everyRoadTellsWhatThePrintDid.
+enum class Outcome { PdfRoute, Sent, Refused, PrinterGone, TableNamesAbsentPrinter, RefusedAfterFirst, NothingToPrint };
+
+// Each road a user prints a table on, driven as the user does.
+enum class Road { Dialog, DialogSheetList, DialogLinked, PreviewWindow, DialogPreview, NestPrint };
+
+void tst_PrintDlg::everyRoadTellsWhatThePrintDid_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("jobs"); // sheets the road prints
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("told"); // %1: the PDF folder; "sent": the sent box
+
+    const QString sent = QStringLiteral("sent");
+    const QString refused = QStringLiteral("表格未能发送至打印机：打印机“办公室”没有接受打印任务。\n"
+                                           "请检查打印机的状态后重新打印。");
+    const QString gone = QStringLiteral("表格未能发送至打印机：找不到打印机“办公室”。\n"
+                                        "请连接该打印机或选择其他打印机后重新打印。");
+    const QString pdf = QStringLiteral("未连接打印机，已打印为PDF文件：\n%1");
+    const struct
+    {
+        const char *name;
+        Road road;
+        int jobs;
+    } roads[] = {
+        {"打印", Road::Dialog, 2},
+        {"打印 a sheet list", Road::DialogSheetList, 1},
+        {"打印 with 关联表", Road::DialogLinked, 3},
+        {"preview window's 打印", Road::PreviewWindow, 2},
+        {"打印 in the dialog's 预览", Road::DialogPreview, 2},
+        {"套打 确定", Road::NestPrint, 1},
+    };
+    for (const auto &r : roads) {
+        const auto row = [&](const char *outcome) -> QTestData & { return QTest::addRow("%s, %s", r.name, outcome); };
+        row("PDF route") << int(r.road) << r.jobs << int(Outcome::PdfRoute)
+                         << (r.jobs == 1 ? pdf
+                                         : QStringLiteral("未连接打印机，已打印为%1个PDF文件，保存在：\n").arg(r.jobs)
+                                        + QStringLiteral("%1"));
+        row("sent") << int(r.road) << r.jobs << int(Outcome::Sent) << sent;
+        row("printer refuses") << int(r.road) << r.jobs << int(Outcome::Refused) << refused;
+        row("printer gone") << int(r.road) << r.jobs << int(Outcome::PrinterGone) << gone;
+        row("table names a printer not installed")
+            << int(r.road) << r.jobs << int(Outcome::TableNamesAbsentPrinter) << sent;
+        if (r.road == Road::DialogSheetList) {
+            row("the list names no sheet") << int(r.road) << 0 << int(Outcome::NothingToPrint)
+                                           << QStringLiteral("表格没有可打印的内容，未发送至打印机。");
+        }
+        if (r.jobs > 1) {
+            row("printer refuses after the first sheet")
+                << int(r.road) << r.jobs << int(Outcome::RefusedAfterFirst)
+                << refused + QStringLiteral("\n其中1个打印任务已发送至打印机。");
+        }
+    }
+}
+
+// Every road a table is printed on ends with one box that says what the print did: the sent box
+// only when every sheet reached the printer, why it did not when the printer refused the job or
+// was gone, where the files are when it became PDF files. Never a second box, never none.
+void tst_PrintDlg::everyRoadTellsWhatThePrintDid()
+{
+    QFETCH(int, road);
+    QFETCH(int, jobs);
+    QFETCH(int, outcome);
+    QFETCH(QString, told);
+
+    // Columns wide enough for their texts: no road asks about cut cells.
+    CellWorkbook book = markedBook(2);
+    for (CellSheet &sheet : book.sheets)
+        std::fill(sheet.colWidths.begin() + 1, sheet.colWidths.end(), 300);
+    Tables tables(book);
+    if (Outcome(outcome) == Outcome::TableNamesAbsentPrinter)
+        tables.current.source()->dynamicCall("SetPrinter(GString)", QStringLiteral("别处的打印机"));
+    std::unique_ptr<platform::PrinterStandIn> printers;
+    if (Outcome(outcome) != Outcome::PdfRoute) {
+        const auto answer = Outcome(outcome) == Outcome::Refused || Outcome(outcome) == Outcome::RefusedAfterFirst
+            ? platform::PrinterStandIn::Answer::Refuse
+            : Outcome(outcome) == Outcome::PrinterGone ? platform::PrinterStandIn::Answer::Vanish
+                                                       : platform::PrinterStandIn::Answer::Print;
+        printers = std::make_unique<platform::PrinterStandIn>(QStringList {"办公室", "财务室"}, answer);
+        if (Outcome(outcome) == Outcome::RefusedAfterFirst)
+            printers->printFirst(1);
+        CellControl::setPrintPdfFolder(QString());
+    }
+    auto restore = qScopeGuard([this] { CellControl::setPrintPdfFolder(m_pdf.path()); });
+    // A job an earlier print left untold is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
+
+    YDKMessageBoxScript boxes;
+    SuccessBoxCloser closer;
+    {
+        YDKPrintDlg dialog(tables.current.path(), tables.current.cacheFolder(), tables.current.source(), nullptr);
+        switch (Road(road)) {
+        case Road::Dialog: child<QPushButton>(&dialog, "printButton")->click(); break;
+        case Road::DialogSheetList:
+            child<QCheckBox>(&dialog, "pageNumberCheckBox")->setChecked(true);
+            QTest::keyClicks(child<QLineEdit>(&dialog, "pageNumberLineEdit"),
+                Outcome(outcome) == Outcome::NothingToPrint ? QStringLiteral("5") : QStringLiteral("2"));
+            child<QPushButton>(&dialog, "printButton")->click();
+            break;
+        case Road::DialogLinked:
+            dialog.setLinkTableList(tables.list({"cur", "L2"}));
+            child<QCheckBox>(&dialog, "LinkTableCheckBox")->setChecked(true);
+            child<QPushButton>(&dialog, "printButton")->click();
+            break;
+        case Road::PreviewWindow: {
+            YDKPrintPreviewDlg preview(
+                tables.current.path(), tables.current.cacheFolder(), tables.current.source(), nullptr);
+            for (QAction *action : preview.findChildren<QAction *>()) {
+                if (action->text() == QStringLiteral("打印"))
+                    action->trigger();
+            }
+            break;
+        }
+        case Road::DialogPreview: {
+            WhenShown shown(WhenShown::windowWith<YDKPrintPreviewDlg>(), [](QWidget *window) {
+                for (QAction *action : window->findChildren<QAction *>()) {
+                    if (action->text() == QStringLiteral("打印"))
+                        action->trigger();
+                }
+            });
+            child<QPushButton>(&dialog, "previewButton")->click();
+            QVERIFY(shown.seen());
+            break;
+        }
+        case Road::NestPrint: {
+            YDKNestPrintDlg nest(nullptr, tables.current.source(), tables.current.path());
+            cellOf(nest.nestControl())->userDoubleClick(1, 2);
+            QTest::mouseClick(nest.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+            break;
+        }
+        }
+    }
+
+    QStringList shown = boxes.texts();
+    for (int k = 0; k < closer.closed(); ++k)
+        shown.append(QStringLiteral("sent"));
+    // The nest print says it with a message box of its own.
+    shown.replaceInStrings(QRegularExpression(QStringLiteral("^表格已成功发送至打印机$")), QStringLiteral("sent"));
+    if (told.contains(QLatin1String("%1"))) {
+        const QStringList files = QDir(m_pdf.path()).entryList(QDir::Files);
+        told = told.arg(
+            QDir::toNativeSeparators(jobs == 1 ? QDir(m_pdf.path()).filePath(files.value(0)) : m_pdf.path()));
+    }
+    QCOMPARE(shown, QStringList {told});
+
+    if (!printers) {
+        QCOMPARE(printedMarks(m_pdf.path()).size(), jobs);
+        return;
+    }
+    QCOMPARE(QDir(m_pdf.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(printers->asked(), jobs);
+    const int taken = told == QLatin1String("sent") ? jobs : Outcome(outcome) == Outcome::RefusedAfterFirst ? 1 : 0;
+    QCOMPARE(printers->printed().size(), taken);
+    for (const platform::PrinterStandIn::Job &job : printers->printed()) {
+        QCOMPARE(job.printer, QStringLiteral("办公室")); // the default, whatever the table names
+        QCOMPARE(job.pages, 1);
+    }
 }
 
 QTEST_MAIN(tst_PrintDlg)

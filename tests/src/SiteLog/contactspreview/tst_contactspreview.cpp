@@ -2,12 +2,14 @@
 #include "FontSubstitutions.h"
 #include "PrintRoute.h"
 #include "SmallFileSystem.h"
+#include "WhenShown.h"
 #include "YDKAtomicFile.h"
 #include "YDKContactsPreviewChoosePrinterDlg.h"
 #include "YDKContactsPreviewDlg.h"
 #include "YDKMessageBox.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -46,11 +48,13 @@ QStringList contactRow(int i, const QString &mail = QString())
         mail.isEmpty() ? QStringLiteral("p%1@ex.cn").arg(i) : mail, "10001", ""};
 }
 
+// The readers of the printed file are child processes: on a starved machine they take far longer
+// than alone.
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(10000))
+    if (!p.waitForFinished(120000))
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
 }
@@ -92,6 +96,9 @@ private slots:
     void listAppearsOnlyWhole();
     void refusingPdfFolderTold_data();
     void refusingPdfFolderTold();
+    void printTellsWhatItDid_data();
+    void printTellsWhatItDid();
+    void failedPaintLeavesNoFile();
 
 private:
     // Prints the rows through the PDF route; the path of the one file written.
@@ -504,8 +511,118 @@ void tst_ContactsPreview::refusingPdfFolderTold()
         script.texts(), QStringList {QStringLiteral("未连接打印机，已打印为PDF文件：\n") + folder.path(files.first())});
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {folder.path(files.first())});
-    QVERIFY(info.waitForFinished(10000));
+    QVERIFY(info.waitForFinished(120000));
     QCOMPARE(info.exitCode(), 0);
+}
+
+void tst_ContactsPreview::printTellsWhatItDid_data()
+{
+    QTest::addColumn<bool>("standIn"); // printers "办公室" and "财务室" instead of the PDF route
+    QTest::addColumn<int>("answer"); // platform::PrinterStandIn::Answer
+    QTest::addColumn<QString>("chosen"); // through 选择打印机; "" keeps the default
+    QTest::addColumn<QString>("told"); // %1: the PDF file
+    QTest::addColumn<QString>("printedOn");
+
+    using Answer = platform::PrinterStandIn::Answer;
+    QTest::newRow("PDF route") << false << int(Answer::Print) << QString()
+                               << QStringLiteral("未连接打印机，已打印为PDF文件：\n%1") << QString();
+    QTest::newRow("default printer takes it")
+        << true << int(Answer::Print) << QString() << QStringLiteral("通讯录已成功发送至打印机") << "办公室";
+    QTest::newRow("chosen printer takes it")
+        << true << int(Answer::Print) << "财务室" << QStringLiteral("通讯录已成功发送至打印机") << "财务室";
+    QTest::newRow("printer refuses") << true << int(Answer::Refuse) << "财务室"
+                                     << QStringLiteral("通讯录未能发送至打印机：打印机“财务室”没有接受打印任务。\n"
+                                                       "请检查打印机的状态后重新打印。")
+                                     << QString();
+    QTest::newRow("printer gone after it was chosen")
+        << true << int(Answer::Vanish) << "财务室"
+        << QStringLiteral("通讯录未能发送至打印机：找不到打印机“财务室”。\n"
+                          "请连接该打印机或选择其他打印机后重新打印。")
+        << QString();
+}
+
+// 打印 ends with one box that says what the print did, on every way the list can go: into a PDF
+// file, onto the printer the user chose in 选择打印机 or the default, or nowhere and why.
+void tst_ContactsPreview::printTellsWhatItDid()
+{
+    QFETCH(bool, standIn);
+    QFETCH(int, answer);
+    QFETCH(QString, chosen);
+    QFETCH(QString, told);
+    QFETCH(QString, printedOn);
+
+    std::unique_ptr<platform::PrinterStandIn> printers;
+    if (standIn) {
+        printers = std::make_unique<platform::PrinterStandIn>(
+            QStringList {"办公室", "财务室"}, platform::PrinterStandIn::Answer(answer));
+    }
+    auto model = editorRows({contactRow(1), contactRow(2), contactRow(3)});
+    YDKContactsPreviewDlg preview(model.get());
+    QAction *choose = nullptr;
+    QAction *print = nullptr;
+    for (QAction *action : preview.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("选择打印机"))
+            choose = action;
+        if (action->text() == QStringLiteral("打印"))
+            print = action;
+    }
+    QVERIFY(choose && print);
+    if (!chosen.isEmpty()) {
+        WhenShown shown(WhenShown::windowWith<YDKContactsPreviewChoosePrinterDlg>(), [&](QWidget *window) {
+            auto *box = window->findChild<QComboBox *>();
+            box->setCurrentText(chosen);
+            window->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+        });
+        choose->trigger();
+        QVERIFY(shown.seen());
+        QCOMPARE(preview.printerName(), chosen);
+    }
+    // A job an earlier print left untold is not this print's.
+    platform::notePrintedPdf(QStringLiteral("/elsewhere/print-0001-sheet-1.pdf"));
+    YDKMessageBoxScript script;
+    print->trigger();
+
+    const QStringList files = QDir(m_pdfDir->path()).entryList({"*.pdf"}, QDir::Files);
+    QCOMPARE(files.size(), standIn ? 0 : 1);
+    QCOMPARE(script.texts(),
+        QStringList {standIn ? told : told.arg(QDir::toNativeSeparators(m_pdfDir->filePath(files.value(0))))});
+    if (!printers)
+        return;
+    QCOMPARE(printers->asked(), 1);
+    if (printedOn.isEmpty()) {
+        QVERIFY(printers->printed().isEmpty());
+        return;
+    }
+    QCOMPARE(printers->printed().size(), 1);
+    QCOMPARE(printers->printed().first().printer, printedOn);
+    QCOMPARE(printers->printed().first().pages, 1);
+}
+
+// A list whose painting fails takes no file's place: no new file appears, an older print of the
+// list stays byte for byte, and the box says it failed.
+void tst_ContactsPreview::failedPaintLeavesNoFile()
+{
+    const QString older = printToPdf({contactRow(1)});
+    QVERIFY(!older.isEmpty());
+    const QByteArray olderBytes = [&older] {
+        QFile f(older);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    auto model = editorRows({contactRow(1), contactRow(2)});
+    YDKContactsPreviewDlg preview(model.get());
+    YDKMessageBoxScript script;
+    {
+        platform::FailingPdfPaint failing;
+        preview.doPrint();
+        QCOMPARE(failing.failed(), 1);
+    }
+    QCOMPARE(QDir(m_pdfDir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {QFileInfo(older).fileName()});
+    QFile f(older);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), olderBytes);
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(script.texts().constFirst().startsWith(QStringLiteral("未连接打印机，打印为PDF文件未成功。\n")),
+        qPrintable(script.texts().constFirst()));
 }
 
 QTEST_MAIN(tst_ContactsPreview)
