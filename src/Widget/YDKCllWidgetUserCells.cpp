@@ -196,7 +196,7 @@ void YDKCllWidget::markFormTexts()
     for (int s = 0; s < sheets; ++s) {
         const SheetCells &cells = read.at(s);
         const int count = cells.rows * cells.cols;
-        if (count == 0 || cells.inputs.size() != count)
+        if (count == 0 || cells.inputs.size() != count || formLines(m_control, s, cells).isEmpty())
             continue;
         const QVector<int> states
             = m_control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, s)

@@ -458,6 +458,9 @@ void tst_ConstructionLog::typedOverCellTakenBack()
     QFETCH(QPoint, cell);
     QFETCH(QString, keys);
     QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-08.ydk"), m_document, m_config));
+    // The log asks for its weather: a store of this test answers, with none.
+    WeatherStore weather;
+    weather.install(m_double.document(), m_double.weather());
     addLog(todayText(), QStringLiteral("today"));
     auto w = makeWindow();
     w->resize(1200, 900);
