@@ -160,12 +160,13 @@ public:
     // Ctrl+A: every cell; the active cell stays.
     void userSelectAll();
     // Tab and Shift+Tab: to the next (back: the previous) cell in reading order that takes input,
-    // from a row's last such cell on to the next row's first. A locked or hidden cell takes none,
-    // nor does a cell of a merged block other than its top-left, so Tab never enters a block
-    // from a row below its top. Each press first raises TabCells(sheet, QVariant &cells): a
-    // handler that sets cells to a list of QPoint (column, row) names the only cells of that
-    // sheet its user types into, as a protected sheet's open cells; without a list every cell
-    // takes input. At the last such cell Tab stays.
+    // from a row's last such cell on to the next row's first, and past the sheet's last such cell
+    // to its first. A locked or hidden cell takes none, nor does a cell of a merged block other
+    // than its top-left, so Tab never enters a block from a row below its top. Each press first
+    // raises TabCells(sheet, QVariant &cells): a handler that sets cells to a list of QPoint
+    // (column, row) names the only cells of that sheet its user types into, as a protected
+    // sheet's open cells (an empty list: none, and Tab stays); without a list every cell takes
+    // input.
     void userTab(bool back);
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell

@@ -109,6 +109,38 @@ struct CellOperations::Cells
     }
 
     static QVariant getCellInput(CellControl &x, CellArgs &a) { return formatField(x, a, &CellFormat::input); }
+    // (col1, row1, col2, row2, sheet): the input modes GetCellInput gives, row by row.
+    static QVariant getCellInputs(CellControl &x, CellArgs &a)
+    {
+        return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->format.input : 0; }));
+    }
+
+    // (col1, row1, col2, row2, sheet): the ruled edges of each cell, row by row: 1 left, 2 top,
+    // 4 right, 8 bottom; 0 outside the sheet.
+    static QVariant getCellEdges(CellControl &x, CellArgs &a)
+    {
+        const qint64 c1 = a.i(0), r1 = a.i(1), c2 = a.i(2), r2 = a.i(3);
+        QVector<int> edges;
+        const CellSheet *s = x.sheetAt(a.i(4));
+        if (c2 < c1 || r2 < r1 || (c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
+            return QVariant::fromValue(edges);
+        edges.reserve(int((c2 - c1 + 1) * (r2 - r1 + 1)));
+        for (qint64 r = r1; r <= r2; ++r) {
+            for (qint64 c = c1; c <= c2; ++c) {
+                if (!s || !s->isCell(int(c), int(r))) {
+                    edges.append(0);
+                    continue;
+                }
+                const int col = int(c), row = int(r);
+                auto ruled = [](const CellBorder &b) { return b.style > 1; };
+                edges.append((ruled(s->edge(CellSheet::Vertical, col, row)) ? 1 : 0)
+                    | (ruled(s->edge(CellSheet::Horizontal, col, row)) ? 2 : 0)
+                    | (ruled(s->edge(CellSheet::Vertical, col + 1, row)) ? 4 : 0)
+                    | (ruled(s->edge(CellSheet::Horizontal, col, row + 1)) ? 8 : 0));
+            }
+        }
+        return QVariant::fromValue(edges);
+    }
     static QVariant setCellInput(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::input); }
     static QVariant setCellNumType(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::numType); }
 
@@ -161,6 +193,8 @@ CellOperations::Table CellOperations::cells()
         {"GetCellType", 3, Reads, &Cells::getCellType},
         {"GetCellTypes", 5, Reads, &Cells::getCellTypes},
         {"GetCellInput", 3, Reads, &Cells::getCellInput},
+        {"GetCellInputs", 5, Reads, &Cells::getCellInputs},
+        {"GetCellEdges", 5, Reads, &Cells::getCellEdges},
         {"SetCellInput", 4, Changes, &Cells::setCellInput},
         {"SetCellNumType", 4, Changes, &Cells::setCellNumType},
         {"GetCellShowHide", 3, Reads, &Cells::getCellShowHide},

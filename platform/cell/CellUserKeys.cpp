@@ -182,46 +182,42 @@ void CellControl::userTab(bool back)
     // Cells are met in reading order, a block at its top-left: a block reaching down from a row
     // above is no stop of this row, so Tab never climbs into another row through it.
     auto stop = [&](int c, int r) {
-        if (s.rowHidden[r] || s.colHidden[c] || userLocked(s.cell(c, r)))
+        if (!s.isCell(c, r) || s.rowHidden[r] || s.colHidden[c] || userLocked(s.cell(c, r)))
             return false;
         const int m = blockOf(c, r);
         return m < 0 || (blocks.merges[m].c1 == c && blocks.merges[m].r1 == r);
     };
     auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
     QPoint to;
-    const QVariantList named = ask.value(1).toList();
-    if (!named.isEmpty()) {
-        for (const QVariant &cell : named) {
-            QPoint at = cell.toPoint();
-            if (!s.isCell(at.x(), at.y()))
+    if (ask.value(1).isValid()) {
+        // The next named stop after the active cell; past the last, the first (back: the other way).
+        QPoint next, wrapped;
+        for (const QVariant &cell : ask.value(1).toList()) {
+            const QPoint at = cell.toPoint();
+            if (!stop(at.x(), at.y()) || at == from)
                 continue;
-            const int m = blockOf(at.x(), at.y());
-            if (m >= 0)
-                at = QPoint(blocks.merges[m].c1, blocks.merges[m].r1);
-            if (!stop(at.x(), at.y()) || !(back ? before(at, from) : before(from, at)))
-                continue;
-            if (to.isNull() || (back ? before(to, at) : before(at, to)))
-                to = at;
+            QPoint &slot = (back ? before(at, from) : before(from, at)) ? next : wrapped;
+            if (slot.isNull() || (back ? before(slot, at) : before(at, slot)))
+                slot = at;
         }
+        to = next.isNull() ? wrapped : next;
     } else {
-        // Every cell takes input: the next one along the row, on past its end to the next row.
+        // Every cell takes input: the next one along the row, on past its end to the next row,
+        // and past the sheet's last cell to its first.
         int c = from.x(), r = from.y();
-        while (to.isNull()) {
+        for (qint64 left = qint64(s.rows) * s.cols; to.isNull() && left > 0; --left) {
             c += back ? -1 : 1;
             if (c < 1 || c > s.cols) {
-                do
-                    r += back ? -1 : 1;
-                while (r >= 1 && r <= s.rows && s.rowHidden[r]);
+                r += back ? -1 : 1;
                 if (r < 1 || r > s.rows)
-                    break;
+                    r = back ? s.rows : 1;
                 c = back ? s.cols : 1;
             }
             if (stop(c, r))
                 to = QPoint(c, r);
         }
     }
-    // At the last such cell Tab stays, as at the sheet's end.
-    if (!to.isNull())
+    if (!to.isNull() && to != from)
         goToCell(to.x(), to.y(), false);
 }
 

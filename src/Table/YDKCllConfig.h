@@ -359,6 +359,7 @@ public:
     int generalFillingCount() const;
     GeneralFillingInfo &generalFillingAt(int index);
     // The entry at that position in ascending row order.
+    int countDisRowCount() const { return m_countDisRows.size(); }
     CountDisRowInfo &countDisRowAt(int index);
     CellPos &actPressStrangCellAt(int index);
     int serialNumberCount() const;

@@ -10,7 +10,7 @@
 // (fitting of the sampling cells after a capacity entry), YDKCllWidgetSummary.cpp (generated lot
 // and summary sheets, listings), YDKCllWidgetSerial.cpp (serial numbers),
 // YDKCllWidgetDisclosure.cpp (disclosure reflow), YDKCllWidgetLocks.cpp (why a locked cell
-// refuses the user's edit).
+// refuses the user's edit), YDKCllWidgetUserCells.cpp (the cells a user fills).
 #pragma once
 
 #include "YDKCllConfig.h"
@@ -179,6 +179,23 @@ public:
     void setMeasuredPassRate(int passRate, int scope);
     // The tolerance items of the cells of the current selection (each once per selected cell).
     QVector<ToleranceItem> selectedToleranceItems() { return collectScopeItems(1); }
+    // ---- The cells a user fills (YDKCllWidgetUserCells.cpp)
+    // The cells of the sheet a user fills, in reading order, as the control's TabCells asks for
+    // them: every open cell the configuration names for the user (inputs, header values, names,
+    // dates, numbers, readings) and every blank the form's lines rule; never a check cell, a
+    // locked cell, a text of the form itself (a label, a tolerance, a fixed value) or a cell the
+    // program computes (minimum and inspected counts of rows of readings, check records,
+    // results, conclusions, summaries and ledger rows taken from other tables, a log's weekday).
+    // nullopt on a sheet no line rules, which is no form (every cell takes input), and when the
+    // control cannot say what its cells are.
+    std::optional<QVariantList> userCells(int sheet) const;
+    // Every cell of the sheet the configuration names, (column, row): true where the user types
+    // its value, false where the program computes it.
+    QHash<QPair<int, int>, bool> configuredCells(int sheet) const;
+    // At a table's first opening, before anything is written: marks every text of a ruled sheet
+    // that no configured cell holds as the form's own, so that it is never taken for what a user
+    // typed at a later opening. A table marked before is left alone.
+    void markFormTexts();
     // --- Inspection lots -----------------------------------------------------------------------
     // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
     // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all
@@ -256,9 +273,6 @@ public slots:
     // text for such lines, which ends saying nothing was pasted.
     static QString refusedPasteLine(const QString &text, int column, int row, const QString &why);
     static QString refusedPasteText(const QStringList &lines);
-    // The cells of the sheet a user types a reading into (the measured items' value cells), as
-    // the control's TabCells asks for them; empty on a sheet without any.
-    QVariantList readingCells(int sheet) const;
     // The entry rows of the listing form on sheet 0 (first, last); (0, -1) without a listing.
     QPair<int, int> listingEntryRows() const;
     // Unlocks a request form's sub-item cells in the control, leaving their texts: the form's lot

@@ -1,7 +1,6 @@
-// Measured cells after the user: the cells Tab keeps to, a typed value checked against its row's
-// tolerance, new digits and pass rates for the selection or the whole table, the selection cells
-// and type-4 cells that act as option buttons, and the first fill of a table whose measured cells
-// were never filled.
+// Measured cells after the user: a typed value checked against its row's tolerance, new digits
+// and pass rates for the selection or the whole table, the selection cells and type-4 cells that
+// act as option buttons, and the first fill of a table whose measured cells were never filled.
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
 #include "YDKWidgetLog.h"
@@ -24,20 +23,6 @@ bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet
 }
 
 } // namespace
-
-// ---- where the user types
-
-QVariantList YDKCllWidget::readingCells(int sheet) const
-{
-    QVariantList cells;
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
-            if (cell.sheet == sheet)
-                cells.append(QPoint(cell.column, cell.row));
-        }
-    }
-    return cells;
-}
 
 // ---- the typed value
 

@@ -275,6 +275,9 @@ private:
     // for the template preview. The first sheet is current afterwards.
     void applySheetDisplay(QAxWidget *ocx, bool preview);
     void applyDefaultMargins(QAxWidget *ocx);
+    // After a table's load: the user's typing, pastes and clears are taken back with Ctrl+Z in
+    // every window the table is open in; what the load wrote is no step of the user's.
+    static void startUserUndo(QAxWidget *ocx);
     // The page's vertical layout, not yet set on a page: the relation row when there are two or
     // more relations (isCurrent marks the shown table's button), the splitter with the control
     // above the attachment row. Makes the splitter and attachment row the container's.

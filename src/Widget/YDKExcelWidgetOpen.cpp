@@ -175,8 +175,15 @@ QVariant YDKExcelWidget::loadOcx(
     releaseOwnLotCells(cllWidget);
     if (constructionLog)
         cllWidget->fillConstructLogWeather();
+    startUserUndo(ocx);
     emit openCllWidget(ocx);
     return result;
+}
+
+void YDKExcelWidget::startUserUndo(QAxWidget *ocx)
+{
+    ocx->dynamicCall("EnableUndo(int)", 1);
+    ocx->dynamicCall("DiscardUndo()");
 }
 
 void YDKExcelWidget::applySheetDisplay(QAxWidget *ocx, bool preview)

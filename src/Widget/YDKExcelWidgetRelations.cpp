@@ -162,6 +162,7 @@ void YDKExcelWidget::relationButtonClick(int position)
     ocx->dynamicCall("PrintSetTableName(QString)", name);
     cllWidget->init();
     releaseOwnLotCells(cllWidget);
+    startUserUndo(ocx);
     QStringList relations = old.relationTables;
     rebuildTabRows(ocx, tableId, &relations, position);
     // The clicked button goes with the old row, and the keyboard would pass on to whatever comes

@@ -133,6 +133,8 @@ void tst_CellView::keysMoveAndEdit_data()
                "SelChanged 3,1,4,1", "TabCells 0,", "SelChanged 4,1,5,1", "EditFinish new,1", "ChangeCell 5,1,0",
                "ChangesDone 0", "TabCells 0,", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
+    QTest::newRow("Shift+Tab at the sheet's first cell goes round to its last")
+        << "Backtab" << QStringList {"TabCells 0,", "SelChanged 1,1,5,6"} << QVariantList {5, 6, 5, 6};
     QTest::newRow("Shift+Tab at the first column goes back to the row above")
         << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "TabCells 0,", "SelChanged 1,2,5,1"}
         << QVariantList {5, 1, 5, 1};
@@ -190,18 +192,23 @@ void tst_CellView::tabKeepsToTheCellsTheProgramNames_data()
     QTest::addColumn<QList<QPoint>>("visited"); // the active cell after each Tab or Shift+Tab
 
     const QVariantList named {QPoint(2, 1), QPoint(4, 1), QPoint(2, 2), QPoint(4, 4), QPoint(1, 6), QPoint(3, 6)};
-    // (4, 4) lies in the block (3, 3)-(4, 4): Tab lands on its top-left; (1, 6) is locked.
+    // (4, 4) lies in the block (3, 3)-(4, 4) but is not its top-left; (1, 6) is locked.
     QTest::newRow("on past a row's last one to the next row's first")
-        << "Tab Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}};
-    QTest::newRow("Shift+Tab back the same way")
-        << "Tab Tab Tab Tab Tab Backtab Backtab Backtab Backtab" << named
-        << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {3, 3}, {2, 2}, {4, 1}, {2, 1}};
-    QTest::newRow("at the last one Tab stays")
-        << "Tab Tab Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 3}, {3, 6}, {3, 6}};
-    // Cells out of the sheet or in a hidden column are no stops.
+        << "Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 6}};
+    QTest::newRow("past the last one round to the first")
+        << "Tab Tab Tab Tab Tab Tab" << named << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {3, 6}, {2, 1}, {4, 1}};
+    QTest::newRow("Shift+Tab back the same way, round from the first to the last")
+        << "Tab Tab Tab Backtab Backtab Backtab Backtab" << named
+        << QList<QPoint> {{2, 1}, {4, 1}, {2, 2}, {4, 1}, {2, 1}, {3, 6}, {2, 2}};
+    QTest::newRow("a block's top-left named takes the block")
+        << "Tab Tab" << QVariantList {QPoint(3, 3), QPoint(5, 1)} << QList<QPoint> {{3, 3}, {3, 3}};
+    // Cells out of the sheet, in a hidden column or inside a block are no stops; the only stop
+    // left, once reached, keeps the cursor.
     QTest::newRow("named cells out of reach")
-        << "Tab Tab" << QVariantList {QPoint(9, 1), QPoint(2, 9), QPoint(5, 2), QPoint(2, 3)}
+        << "Tab Tab" << QVariantList {QPoint(9, 1), QPoint(2, 9), QPoint(5, 2), QPoint(4, 3), QPoint(2, 3)}
         << QList<QPoint> {{2, 3}, {2, 3}};
+    QTest::newRow("an empty list names none: Tab stays")
+        << "Tab Backtab" << QVariantList() << QList<QPoint> {{1, 1}, {1, 1}};
 }
 
 // A handler that names the cells its user types into keeps Tab and Shift+Tab to them, from the
@@ -216,7 +223,7 @@ void tst_CellView::tabKeepsToTheCellsTheProgramNames()
     Shown s(book);
     QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
         if (name.startsWith(QLatin1String("TabCells(")))
-            (*static_cast<QVariantList *>(argv))[1] = named;
+            (*static_cast<QVariantList *>(argv))[1] = QVariant(named);
     });
     QList<QPoint> seen;
     for (const QString &key : keys.split(QLatin1Char(' '))) {

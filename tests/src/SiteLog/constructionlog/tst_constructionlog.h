@@ -100,6 +100,8 @@ private slots:
     void failedWriteOnTheWorkerSaidOnce();
     void typedTextSavedWithTheEditorOpen_data();
     void typedTextSavedWithTheEditorOpen();
+    void typedOverCellTakenBack_data();
+    void typedOverCellTakenBack();
     void leavingWritesOnTheWorker_data();
     void leavingWritesOnTheWorker();
     void editWhileLeavingIsKept_data();

@@ -440,3 +440,54 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QCOMPARE(fileText(path), old);
     QCOMPARE(boxes.texts(), QStringList());
 }
+
+void tst_ConstructionLog::typedOverCellTakenBack_data()
+{
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QString>("keys"); // after a click on the cell: "type", "type Tab" or "Delete"
+    QTest::newRow("a label typed over, Enter") << QPoint(1, 10) << "type";
+    QTest::newRow("a label typed over, Tab") << QPoint(1, 11) << "type Tab";
+    QTest::newRow("a label cleared") << QPoint(1, 9) << "Delete";
+    QTest::newRow("the project's name typed over") << QPoint(7, 2) << "type Tab";
+    QTest::newRow("a blank filled") << QPoint(2, 9) << "type";
+}
+
+// Whatever the user types over in the log window, Ctrl+Z takes back, as in every table.
+void tst_ConstructionLog::typedOverCellTakenBack()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(QString, keys);
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-08.ydk"), m_document, m_config));
+    // The log asks for its weather: a store of this test answers, with none.
+    WeatherStore weather;
+    weather.install(m_double.document(), m_double.weather());
+    addLog(todayText(), QStringLiteral("today"));
+    auto w = makeWindow();
+    w->resize(1200, 900);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
+    QVERIFY(ocx);
+    auto *cells = static_cast<CellControl *>(ocx->controlObject());
+    auto *view = static_cast<CellView *>(cells->view());
+    auto text
+        = [ocx, cell] { return ocx->dynamicCall("GetCellString(int, int, int)", cell.x(), cell.y(), 0).toString(); };
+    const QString was = text();
+    YDKMessageBoxScript boxes;
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
+    auto keyTarget = [view] { return QApplication::focusWidget() ? QApplication::focusWidget() : view; };
+    if (keys.startsWith(QLatin1String("type"))) {
+        for (const char ch : {'9', '9'})
+            QTest::keyClick(keyTarget(), ch);
+        if (keys.endsWith(QLatin1String("Tab")))
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        else
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(text(), QStringLiteral("99"));
+    } else {
+        QTest::keyClick(keyTarget(), Qt::Key_Delete);
+        QCOMPARE(text(), QString());
+    }
+    QTest::keyClick(keyTarget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text(), was);
+}

@@ -1,7 +1,7 @@
 // The library's inspection-lot record: the check record, result and conclusion of every measured
 // row say what its values and their marks say, after the first fill, a capacity entry, a refill
 // and a typed value; an item passes when its pass rate reaches the rate it sets, and the count
-// follows the values shown. Tab keeps to the cells a reading is typed into, and a paste refused
+// follows the values shown. Tab keeps to the cells a user fills, and a paste refused
 // anywhere in its block says every refused cell at once.
 #include "CellDocument.h"
 #include "CellView.h"
@@ -131,8 +131,8 @@ private slots:
     void otherRoadsThanTypingKeepTheCounts();
     void oneActionIsFollowedOnce_data();
     void oneActionIsFollowedOnce();
-    void tabKeepsToTheReadings_data();
-    void tabKeepsToTheReadings();
+    void tabKeepsToTheCellsAUserFills_data();
+    void tabKeepsToTheCellsAUserFills();
     void pasteRefusalNamesEveryRefusedCell();
 
 private:
@@ -475,7 +475,7 @@ void tst_CllMeasuredCounts::oneActionIsFollowedOnce()
         QVERIFY2(rows >= 0, qPrintable(QString::number(rows)));
 }
 
-void tst_CllMeasuredCounts::tabKeepsToTheReadings_data()
+void tst_CllMeasuredCounts::tabKeepsToTheCellsAUserFills_data()
 {
     QTest::addColumn<bool>("back"); // Shift+Tab after each value
     QTest::addColumn<QPoint>("start"); // the reading clicked first
@@ -494,14 +494,16 @@ void tst_CllMeasuredCounts::tabKeepsToTheReadings_data()
         << false << QPoint(7, 14) << run(14, 7, 14) + run(15, 7, 12) << QPoint(13, 15);
     QTest::newRow("Shift+Tab from 间距's last reading")
         << true << QPoint(14, 15) << run(15, 14, 7) + run(14, 14, 9) << QPoint(8, 14);
-    // Row 20 holds the check cells of the member kinds: options, no readings.
+    // Row 20 holds the check cells of the member kinds, ticked, not typed into, between the
+    // form's blanks; row 21's counts follow its readings.
     QTest::newRow("Tab past 水平高差 to the member row")
-        << false << QPoint(7, 19) << run(19, 7, 14) + run(21, 7, 12) << QPoint(13, 21);
+        << false << QPoint(7, 19) << run(19, 7, 14) + QList<QPoint> {{5, 20}, {6, 20}, {13, 20}} + run(21, 7, 9)
+        << QPoint(10, 21);
 }
 
-// The 14 values of a person typing readings with Tab land in reading cells only: labels,
+// The 14 values of a person typing readings with Tab land in cells a user fills only: labels,
 // tolerances and what the program writes stay, the counts following the values.
-void tst_CllMeasuredCounts::tabKeepsToTheReadings()
+void tst_CllMeasuredCounts::tabKeepsToTheCellsAUserFills()
 {
     QFETCH(bool, back);
     QFETCH(QPoint, start);

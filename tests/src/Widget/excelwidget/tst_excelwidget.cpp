@@ -49,7 +49,8 @@ public:
 };
 
 // Records when the weather fill runs: how many sheet counts the control had answered by then
-// (one for the load, a second once the controller's initialisation ran).
+// (one for the load, two more once the controller's initialisation ran: its form texts, its
+// sheets).
 class RecordingCllWidget : public YDKCllWidget
 {
 public:
@@ -410,7 +411,7 @@ void tst_ExcelWidget::constructionLogOrder()
     events.clear();
     QCOMPARE(w->openTable(writeTable(QStringLiteral("log")), QStringLiteral("日志"), nullptr, QString(), true), 1);
     QCOMPARE(events,
-        QStringList({QStringLiteral("weather after 2 sheet counts"), QStringLiteral("openCllWidget"),
+        QStringList({QStringLiteral("weather after 3 sheet counts"), QStringLiteral("openCllWidget"),
             QStringLiteral("recordEnable with 2 tab")}));
     QCOMPARE(m_published, QList<QVariantList>({QVariantList {false}}));
     QVERIFY(w->getTabInfoList().at(1).constructionLog);

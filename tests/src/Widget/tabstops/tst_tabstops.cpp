@@ -1,0 +1,339 @@
+// Tab and Shift+Tab on every template of the demo library, pressed on the shown table: from every
+// cell a user fills to the next and the previous in reading order, from the last round to the
+// first; never onto a text of the form itself or a value the program computes. What is typed
+// before a Tab stays where it was typed, also at the next opening.
+#include "CellDocument.h"
+#include "CellView.h"
+#include "CllTestTable.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace clltest;
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+
+QString cellName(const QPoint &p)
+{
+    return QStringLiteral("(%1,%2)").arg(p.x()).arg(p.y());
+}
+
+QString names(const QList<QPoint> &cells)
+{
+    QStringList out;
+    for (const QPoint &p : cells)
+        out << cellName(p);
+    return out.join(QLatin1Char(' '));
+}
+
+// The cells the configuration names on sheet 0, read from its XML by element name: false for
+// what the program computes (counts, check records, results, conclusions, texts taken from other
+// tables, the log's weekday), true for the rest. Tolerances and the disclosure's end row name
+// no cell to fill.
+QHash<QPair<int, int>, bool> namedCells(const QByteArray &config)
+{
+    struct Named
+    {
+        QString name, parent;
+        int column, row;
+    };
+    QList<Named> all;
+    QSet<int> readingRows;
+    QXmlStreamReader xml(config);
+    QStringList path;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            path.removeLast();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const QString name = xml.name().toString();
+        if (a.hasAttribute(QLatin1String("x")) && a.hasAttribute(QLatin1String("y"))
+            && a.value(QLatin1String("sheet")).toInt() == 0) {
+            all.append({name, path.value(path.size() - 1), a.value(QLatin1String("y")).toInt(),
+                a.value(QLatin1String("x")).toInt()});
+            if (name == QLatin1String("random"))
+                readingRows << a.value(QLatin1String("x")).toInt();
+        }
+        path << name;
+    }
+    const QStringList computedSections {QStringLiteral("jyp-summary"), QStringLiteral("jyp-summary-filling"),
+        QStringLiteral("fx-summary"), QStringLiteral("fx-summary-filling"), QStringLiteral("countDis")};
+    const QStringList computed {QStringLiteral("minimum"), QStringLiteral("record"), QStringLiteral("result"),
+        QStringLiteral("constructtion-result"), QStringLiteral("supervisor-result"), QStringLiteral("DaysOfTheWeek")};
+    QHash<QPair<int, int>, bool> cells;
+    for (const Named &n : qAsConst(all)) {
+        if (n.name == QLatin1String("formula") || n.name == QLatin1String("tcContentEndPos"))
+            continue;
+        const bool program = computedSections.contains(n.parent) || computed.contains(n.name)
+            || (n.name == QLatin1String("actual") && readingRows.contains(n.row));
+        const QPair<int, int> key(n.column, n.row);
+        cells.insert(key, cells.value(key, true) && !program);
+    }
+    return cells;
+}
+
+// The cells of the template's sheet 0 a user fills, in reading order: each open cell the
+// configuration names for the user, and each blank the form's lines rule round its left and top.
+QList<QPoint> expectedStops(const CellWorkbook &book, const QByteArray &config)
+{
+    const CellSheet &s = book.sheets.first();
+    const QHash<QPair<int, int>, bool> named = namedCells(config);
+    QList<QPoint> stops;
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            const int m = s.mergeAt(c, r);
+            if (m >= 0 && (s.merges[m].c1 != c || s.merges[m].r1 != r))
+                continue;
+            const Cell &cell = s.cell(c, r);
+            if (s.rowHidden[r] || s.colHidden[c] || cell.type == 4 || (cell.format.input & 5) == 5)
+                continue;
+            const auto it = named.constFind({c, r});
+            const bool ruled
+                = s.edge(CellSheet::Vertical, c, r).style > 1 && s.edge(CellSheet::Horizontal, c, r).style > 1;
+            if (it != named.cend() ? it.value() : cell.text.isEmpty() && ruled)
+                stops << QPoint(c, r);
+        }
+    }
+    return stops;
+}
+
+struct Shown
+{
+    Table t;
+    CellView *view = nullptr;
+    QByteArray config;
+    CellWorkbook book; // the template's document as read apart from the control
+};
+
+bool openShown(const QString &file, Shown &s, const CellWorkbook *instead = nullptr)
+{
+    QByteArray document;
+    if (!readTableFile(kTemplates + QLatin1Char('/') + file, document, s.config)
+        || !CellDocument::load(document, &s.book))
+        return false;
+    s.t = openTable(instead ? *instead : s.book, s.config);
+    s.t.control->resize(1400, 1000);
+    s.t.control->show();
+    if (!QTest::qWaitForWindowExposed(s.t.control.get(), 10000))
+        return false;
+    QApplication::setActiveWindow(s.t.control.get());
+    s.view = static_cast<CellView *>(s.t.cell()->view());
+    s.view->setFocus();
+    return true;
+}
+
+QPoint active(const Table &t)
+{
+    return QPoint(t.control->dynamicCall("GetCurrentCol()").toInt(), t.control->dynamicCall("GetCurrentRow()").toInt());
+}
+
+QWidget *focused(CellView *view)
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : view;
+}
+
+void click(CellView *view, const QPoint &cell)
+{
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
+}
+
+void press(CellView *view, bool back)
+{
+    QTest::keyClick(focused(view), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void type(CellView *view, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(focused(view), ch.toLatin1());
+}
+
+QStringList templateFiles()
+{
+    return QDir(kTemplates).entryList({QStringLiteral("*.ydk")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class tst_TabStops : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void tabWalksEveryCellAUserFills_data();
+    void tabWalksEveryCellAUserFills();
+    void nextValueLandsOnTheNextCell_data();
+    void nextValueLandsOnTheNextCell();
+    void typedBlanksStayStopsWhenReopened();
+};
+
+void tst_TabStops::initTestCase()
+{
+    CellControl::registerControl();
+    QVERIFY(templateFiles().size() >= 9);
+}
+
+void tst_TabStops::tabWalksEveryCellAUserFills_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : templateFiles())
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// From every stop Tab lands on the next and Shift+Tab on the previous, each once round.
+void tst_TabStops::tabWalksEveryCellAUserFills()
+{
+    QFETCH(QString, file);
+    Shown s;
+    QVERIFY(openShown(file, s));
+    const QList<QPoint> stops = expectedStops(s.book, s.config);
+    QVERIFY(stops.size() > 1);
+    QList<QPoint> named;
+    for (const QVariant &cell : s.t.controller->userCells(0).value_or(QVariantList()))
+        named << cell.toPoint();
+    // The program names covered cells of a block too; the control keeps to the block's top-left.
+    QList<QPoint> namedStops;
+    const CellSheet &sheet = s.t.cell()->workbook().sheets.first();
+    for (const QPoint &p : qAsConst(named)) {
+        const int m = sheet.mergeAt(p.x(), p.y());
+        if (m < 0 || (sheet.merges[m].c1 == p.x() && sheet.merges[m].r1 == p.y()))
+            namedStops << p;
+    }
+    QCOMPARE(names(namedStops), names(stops));
+    qInfo("%s: %d cells a user fills", qPrintable(file), int(stops.size()));
+
+    click(s.view, stops.first());
+    QCOMPARE(active(s.t), stops.first());
+    // A value typed into each before its Tab: none lands on another's cell.
+    ShownMessages shown;
+    QList<QPoint> forth, back;
+    for (int k = 0; k < stops.size(); ++k) {
+        type(s.view, QString::number(100 + k));
+        press(s.view, false);
+        forth << active(s.t);
+    }
+    QStringList misplaced;
+    for (int k = 0; k < stops.size(); ++k) {
+        const QString now = s.t.text(stops.at(k).x(), stops.at(k).y());
+        if (!now.startsWith(QString::number(100 + k)))
+            misplaced << cellName(stops.at(k)) + QLatin1Char('=') + now;
+    }
+    QCOMPARE(misplaced.join(QLatin1Char(' ')), QString());
+    for (int k = 0; k < stops.size(); ++k) {
+        press(s.view, true);
+        back << active(s.t);
+    }
+    QList<QPoint> expectForth = stops.mid(1) + stops.mid(0, 1);
+    QList<QPoint> expectBack;
+    for (int k = stops.size() - 1; k >= 0; --k)
+        expectBack << stops.at(k);
+    QCOMPARE(names(forth), names(expectForth));
+    QCOMPARE(names(back), names(expectBack));
+    s.t.control->hide();
+}
+
+void tst_TabStops::nextValueLandsOnTheNextCell_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QPoint>("next");
+    QTest::addColumn<QString>("kept"); // what the first cell holds of "3"
+    const QString lot = QStringLiteral("demo-tpl-01.ydk"), form = QStringLiteral("demo-tpl-05.ydk");
+    const QString log = QStringLiteral("demo-tpl-08.ydk");
+    QTest::newRow("lot: 主控项目's first reading to its second") << lot << QPoint(7, 8) << false << QPoint(8, 8) << "3";
+    // The inspected count is the user's where there are no readings for the program to count.
+    QTest::newRow("lot: 主控项目's last reading to the next row's count")
+        << lot << QPoint(14, 8) << false << QPoint(6, 9) << "3";
+    QTest::newRow("lot: 长、宽's last reading past 检查记录 and 检查结果")
+        << lot << QPoint(14, 10) << false << QPoint(7, 11) << "3";
+    // The capacity takes its unit.
+    QTest::newRow("lot: 检验批容量 to 分包单位") << lot << QPoint(14, 4) << false << QPoint(3, 5) << "3t";
+    QTest::newRow("lot: 日期 past the conclusion to 专业监理工程师")
+        << lot << QPoint(14, 23) << false << QPoint(6, 25) << "3";
+    QTest::newRow("lot: the last date round to 编号") << lot << QPoint(14, 25) << false << QPoint(14, 2) << "3";
+    QTest::newRow("lot: Shift+Tab from 编号 round to the last date")
+        << lot << QPoint(14, 2) << true << QPoint(14, 25) << "3";
+    QTest::newRow("lot: Shift+Tab from 长、宽 back past the tolerance")
+        << lot << QPoint(7, 10) << true << QPoint(14, 9) << "3";
+    QTest::newRow("form: 附件 past (共  页)") << form << QPoint(2, 7) << false << QPoint(2, 8) << "3";
+    QTest::newRow("form: 附件 to 施工单位's name") << form << QPoint(2, 8) << false << QPoint(2, 9) << "3";
+    QTest::newRow("form: 日期 past 审查或验收意见： to the opinion")
+        << form << QPoint(6, 12) << false << QPoint(2, 13) << "3";
+    QTest::newRow("log: 施工部位 past 生产情况记录") << log << QPoint(2, 9) << false << QPoint(2, 10) << "3";
+    QTest::newRow("log: Shift+Tab from the record past its label")
+        << log << QPoint(2, 11) << true << QPoint(2, 10) << "3";
+}
+
+// Typing 3, Tab, 4 as a person does: 4 lands on the next cell a user fills, 3 stays where it was
+// typed, and nothing else of the form changes but what the program computes from them.
+void tst_TabStops::nextValueLandsOnTheNextCell()
+{
+    QFETCH(QString, file);
+    QFETCH(QPoint, start);
+    QFETCH(bool, back);
+    QFETCH(QPoint, next);
+    QFETCH(QString, kept);
+    Shown s;
+    QVERIFY(openShown(file, s));
+    const CellSheet before = s.t.cell()->workbook().sheets.first();
+    click(s.view, start);
+    QCOMPARE(active(s.t), start);
+    ShownMessages shown;
+    type(s.view, QStringLiteral("3"));
+    press(s.view, back);
+    QCOMPARE(active(s.t), next);
+    type(s.view, QStringLiteral("4"));
+    press(s.view, back);
+    QCOMPARE(s.t.text(start.x(), start.y()), kept);
+    QCOMPARE(s.t.text(next.x(), next.y()), QStringLiteral("4"));
+    // No text of the form itself changed.
+    const CellSheet &now = s.t.cell()->workbook().sheets.first();
+    for (int r = 1; r <= before.rows; ++r) {
+        for (int c = 1; c <= before.cols; ++c) {
+            const Cell &was = before.cell(c, r);
+            if ((was.format.input & 8) && !was.text.isEmpty())
+                QVERIFY2(now.cell(c, r).text == was.text, qPrintable(cellName(QPoint(c, r))));
+        }
+    }
+    s.t.control->hide();
+}
+
+// A blank of the form the user filled is still a cell a user fills at the next opening, and a
+// label typed over is still the form's own.
+void tst_TabStops::typedBlanksStayStopsWhenReopened()
+{
+    Shown s;
+    QVERIFY(openShown(QStringLiteral("demo-tpl-08.ydk"), s));
+    const QPoint site(2, 9), label(1, 10), record(2, 10);
+    s.t.cell()->userEdit(site.x(), site.y(), QStringLiteral("三层顶板"));
+    s.t.cell()->userEdit(label.x(), label.y(), QStringLiteral("生产记录"));
+    const CellWorkbook saved = s.t.cell()->workbook();
+    const CellWorkbook reread = [&] {
+        CellWorkbook b;
+        CellDocument::load(CellDocument::save(saved), &b);
+        return b;
+    }();
+    Shown again;
+    QVERIFY(openShown(QStringLiteral("demo-tpl-08.ydk"), again, &reread));
+    QCOMPARE(again.t.text(site.x(), site.y()), QStringLiteral("三层顶板"));
+    click(again.view, QPoint(5, 8));
+    press(again.view, false);
+    QCOMPARE(active(again.t), site);
+    press(again.view, false);
+    QCOMPARE(active(again.t), record);
+    press(again.view, true);
+    QCOMPARE(active(again.t), site);
+    again.t.control->hide();
+    s.t.control->hide();
+}
+
+QTEST_MAIN(tst_TabStops)
+#include "tst_tabstops.moc"
