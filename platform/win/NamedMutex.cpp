@@ -178,11 +178,14 @@ std::string lockFileIn(std::string path, const std::wstring &name)
     return path + ".lock";
 }
 
+bool isRefusedName(const std::wstring &name)
+{
+    return name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos;
+}
+
 std::string lockFileOf(const std::wstring &name)
 {
-    if (name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos)
-        return {};
-    return lockFileIn(currentLockFolder(false), name);
+    return isRefusedName(name) ? std::string() : lockFileIn(currentLockFolder(false), name);
 }
 } // namespace
 
@@ -200,7 +203,7 @@ bool NamedMutex::create(const std::wstring &name)
 {
     release();
     m_attempts.clear();
-    if (lockFileOf(name).empty())
+    if (isRefusedName(name))
         return false;
     Attempt::Place place;
     std::string folder = currentLockFolder(false, &m_attempts, &place);

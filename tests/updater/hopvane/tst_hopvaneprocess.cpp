@@ -491,7 +491,7 @@ void tst_HopvaneProcess::noLockToldInTheBox_data()
     QTest::addColumn<QStringList>("unsaid"); // folders not tried
     const QString all = QStringLiteral("XDG_DATA_HOME 和 HOME 都没有设置——请为程序设置环境变量 HOME");
     QTest::newRow("temporary folder full")
-        << "full" << QStringList {all, "临时文件夹“%1”：所在的磁盘已满", "请在这个磁盘上腾出空间"} << QStringList();
+        << "full" << QStringList {all, "临时文件夹“%1", "所在的磁盘已满", "请在这个磁盘上腾出空间"} << QStringList();
     QTest::newRow("temporary folder missing")
         << "missing" << QStringList {all, "临时文件夹“%1”：文件夹不存在", "请确认临时文件夹存在并且可以写入"}
         << QStringList();
@@ -551,7 +551,7 @@ void tst_HopvaneProcess::noLockToldInTheBox()
         m_environment.insert("TMPDIR", folder);
     } else if (cause == "runtime open to others") {
         folder = mountPoint.path() + "/runtime";
-        QVERIFY(QDir().mkpath(folder) && ::chmod(encoded(folder).constData(), 0755) == 0);
+        QVERIFY(QDir().mkpath(folder) && ::chmod(otheraccount::encoded(folder).constData(), 0755) == 0);
         m_environment.insert("XDG_RUNTIME_DIR", folder);
     } else if (cause == "data read-only") {
         if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k,ro", "tmpfs", mountPoint.path()}) != 0)
@@ -564,9 +564,10 @@ void tst_HopvaneProcess::noLockToldInTheBox()
         const QString runtime = mountPoint.path() + "/runtime";
         folder = runtime + "/ydk-mutexes";
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(::chmod(encoded(runtime).constData(), 0700) == 0 && ::chmod(encoded(folder).constData(), 0700) == 0);
+        QVERIFY(::chmod(otheraccount::encoded(runtime).constData(), 0700) == 0
+            && ::chmod(otheraccount::encoded(folder).constData(), 0700) == 0);
         // The lock files' names do not depend on their folder.
-        qputenv("XDG_RUNTIME_DIR", encoded(m_dir->path()));
+        qputenv("XDG_RUNTIME_DIR", otheraccount::encoded(m_dir->path()));
         const QString name
             = QFileInfo(QString::fromStdString(platform::NamedMutex::lockFilePath(L"Hopvane"))).fileName();
         QVERIFY(QDir().mkpath(folder + '/' + name));

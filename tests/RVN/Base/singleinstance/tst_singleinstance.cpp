@@ -207,8 +207,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("program folder missing") << "missing";
-    QTest::newRow("a folder where the lock file goes") << "folder";
     // In a program folder others may write too, whoever put them there: never removed.
+    QTest::newRow("a folder where the lock file goes") << "folder";
     QTest::newRow("a link to a closed file of the user's") << "link";
     QTest::newRow("a FIFO where the lock file goes") << "FIFO";
     // Another account's second name for a file of the user's that all may write: not a lock, and
@@ -246,7 +246,7 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
         QVERIFY(QDir().mkpath(program)
             && ::link(QFile::encodeName(closed).constData(), QFile::encodeName(lockFile).constData()) == 0);
     }
-    if (obstacle == "link" || obstacle == "FIFO" || obstacle == "hard link")
+    if (obstacle == "folder" || obstacle == "link" || obstacle == "FIFO" || obstacle == "hard link")
         QVERIFY(::chmod(QFile::encodeName(program).constData(), 01777) == 0);
     QProcessEnvironment env = Instance::probeEnvironment();
     env.insert("YDK_PROGRAM_DIR", program);
@@ -379,7 +379,7 @@ void tst_SingleInstance::heldLockRefusesWhateverStandsAtItsName()
     QVERIFY(folderOf("data", user, 0700) && folderOf("otherdata", other, 0700) && folderOf("own", user, 0755));
     QVERIFY(met ? folderOf("program", 0, 01777) : folderOf("program", user, 0755));
     const QString key = freshKey();
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
     QProcessEnvironment env = Instance::probeEnvironment();
     env.remove("XDG_RUNTIME_DIR");
     env.insert("XDG_DATA_HOME", scratch.filePath("data"));
