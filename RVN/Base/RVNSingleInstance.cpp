@@ -41,8 +41,9 @@ enum class Lock { Taken, Held, Failed };
 
 // Takes the lock file at path without waiting; the descriptor stays open while it is held.
 // The program folder's file is shared by every user of the machine, the other the user's alone;
-// whatever else stands at either name goes where only the user could have put it, and a lock
-// whose name changed meanwhile is taken anew (platform::takeLockFile).
+// a lock another instance holds is held whatever stands at its name, whatever else stands there
+// goes where only the user could have put it, and a lock whose name changed meanwhile is taken
+// anew (platform::takeLockFile).
 Lock takeLock(const QString &path, bool shared, int &fd)
 {
     fd = platform::takeLockFile(QFile::encodeName(path).constData(),

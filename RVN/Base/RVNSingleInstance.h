@@ -16,13 +16,15 @@ public:
     RVNUniqueAppInstance(const RVNUniqueAppInstance &) = delete;
     RVNUniqueAppInstance &operator=(const RVNUniqueAppInstance &) = delete;
 
-    // Whether another living instance held either lock when this object was built. A link, a
-    // FIFO, a file with a second name or (for the user's lock) another account's file at a lock's
-    // name is removed and the lock made anew where only the user could have put it, and is never
-    // locked nor changed elsewhere (platform::takeLockFile). A lock that
-    // cannot be taken (its file cannot be made, something at its name in a folder others share,
-    // or the file system has no locks) counts as free and is logged as a warning ("Unable to
-    // create single instance: ...") naming its folder.
+    // Whether another living instance held either lock when this object was built. A lock a
+    // living instance holds counts as held whatever stands at its name now (a second name, a lost
+    // write bit, another owner). A link, a FIFO, a folder, a file with a second name or (for the
+    // user's lock) another account's file at a lock's name that no instance holds is removed and
+    // the lock made anew where only the user could have put it (a folder with things in it is
+    // locked in the lock's place), and is never locked nor changed elsewhere
+    // (platform::takeLockFile). A lock that cannot be taken (its file cannot be made, something
+    // at its name in a folder others share, or the file system has no locks) counts as free and
+    // is logged as a warning ("Unable to create single instance: ...") naming its folder.
     bool isRunning() const { return m_running; }
 
     // The user's lock file for the key.

@@ -27,6 +27,7 @@ std::string environmentText(const char *name)
 // The whole chain, as a fresh account may lack "~/.local" too; new parts are the user's alone.
 bool makeFolderChain(const std::string &folder)
 {
+    struct stat info;
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), S_IRWXU) != 0 && errno != EEXIST)
@@ -34,39 +35,98 @@ bool makeFolderChain(const std::string &folder)
         if (slash == std::string::npos)
             break;
     }
-    struct stat info;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(folder.c_str(), &info) != 0)
+        return false;
+    errno = ENOTDIR;
+    return S_ISDIR(info.st_mode);
 }
 
 // The variables the lock folder follows, in the order they decide it.
 constexpr const char *kFolderVariables[] = {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME", "TMPDIR"};
 
-// After su or sudo $XDG_RUNTIME_DIR may still name another account's folder, and without a
-// session there is none: the temporary folder is shared, so the data folder comes next. used
-// tells how many of the variables above decided it; all four: the temporary folder.
-std::string findLockFolder(int *used)
+using Attempt = LockFolderAttempt;
+
+// What errno, met making a folder or a file in it, tells the user.
+Attempt::Cause causeOf(int error)
 {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return Attempt::Cause::Missing;
+    case ENOSPC:
+    case EDQUOT: return Attempt::Cause::Full;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Attempt::Cause::Unwritable;
+    default: return Attempt::Cause::Other;
+    }
+}
+
+// The same for the lock file itself: what takeLockFile leaves at a strange entry it may not remove.
+Attempt::Cause causeAtName(int error)
+{
+    switch (error) {
+    case EPERM:
+    case ELOOP:
+    case EISDIR:
+    case ENXIO: return Attempt::Cause::SomethingAtName;
+    default: return causeOf(error);
+    }
+}
+
+// After su or sudo $XDG_RUNTIME_DIR may still name another account's folder, and without a
+// session there is none: the temporary folder is shared, so the data folder comes next; a folder
+// that cannot take the lock folder passes it on to the next. used tells how many of the variables
+// above decided it; all four: the temporary folder. tried: the folders passed over and why.
+std::string findLockFolder(int *used, std::vector<Attempt> &tried)
+{
+    tried.clear();
     const std::string runtime = environmentText(kFolderVariables[0]);
     *used = 1;
-    if (!runtime.empty() && runtime.front() == '/' && isPrivateFolder(runtime))
-        return privateFolder(runtime, "ydk-mutexes");
+    if (runtime.empty() || runtime.front() != '/') {
+        tried.push_back({Attempt::Place::Runtime, {}, {}, Attempt::Cause::NotSet, 0});
+    } else if (!isPrivateFolder(runtime)) {
+        struct stat info;
+        const bool missing = ::lstat(runtime.c_str(), &info) != 0 && errno == ENOENT;
+        tried.push_back({Attempt::Place::Runtime, runtime, runtime,
+            missing ? Attempt::Cause::Missing : Attempt::Cause::NotUsersOwn, missing ? ENOENT : EPERM});
+    } else {
+        const std::string folder = privateFolder(runtime, "ydk-mutexes");
+        if (!folder.empty())
+            return folder;
+        tried.push_back({Attempt::Place::Runtime, runtime, runtime, causeOf(errno), errno});
+    }
     const std::string data = userDataFolder();
     *used = 3;
-    if (!data.empty() && makeFolderChain(data))
-        return privateFolder(data, "ydk-mutexes");
+    if (data.empty()) {
+        tried.push_back({Attempt::Place::Data, {}, {}, Attempt::Cause::NotSet, 0});
+    } else if (!makeFolderChain(data)) {
+        tried.push_back({Attempt::Place::Data, data, data, causeOf(errno), errno});
+    } else {
+        const std::string folder = privateFolder(data, "ydk-mutexes");
+        if (!folder.empty())
+            return folder;
+        tried.push_back({Attempt::Place::Data, data, data, causeOf(errno), errno});
+    }
     *used = 4;
-    return privateTempFolder("ydk-mutexes");
+    std::string temporary = temporaryFolder();
+    temporary.pop_back();
+    const std::string folder = privateTempFolder("ydk-mutexes");
+    if (folder.empty())
+        tried.push_back({Attempt::Place::Temporary, temporary, temporary, causeOf(errno), errno});
+    return folder;
 }
 
 // Kept for the process while the variables that decided it stay the same, so taking a lock
 // costs no look at the folder. Only the fallback in the temporary folder, which a clean-up may
 // remove and another account then make anew, is looked at on every use; the others lie in
 // folders no one else can write, and are looked at again when a lock file cannot be made in
-// them (removed meanwhile).
-std::string currentLockFolder(bool lookAgain)
+// them (removed meanwhile). tried: the folders passed over on the way to it, and why; place:
+// where it lies.
+std::string currentLockFolder(bool lookAgain, std::vector<Attempt> *tried = nullptr, Attempt::Place *place = nullptr)
 {
     static std::mutex lock;
     static std::string seen[4], folder;
+    static std::vector<Attempt> passed;
     static int used = 0;
     std::lock_guard<std::mutex> guard(lock);
     bool same = used > 0;
@@ -75,12 +135,16 @@ std::string currentLockFolder(bool lookAgain)
         same = seen[i] == (value ? value : "");
     }
     if (!same || ((lookAgain || used > 3) && !isPrivateFolder(folder))) {
-        folder = findLockFolder(&used);
+        folder = findLockFolder(&used, passed);
         for (int i = 0; i < 4; ++i)
             seen[i] = environmentText(kFolderVariables[i]);
         if (folder.empty())
             used = 0;
     }
+    if (tried)
+        *tried = passed;
+    if (place)
+        *place = used == 1 ? Attempt::Place::Runtime : used == 3 ? Attempt::Place::Data : Attempt::Place::Temporary;
     return folder;
 }
 
@@ -114,11 +178,14 @@ std::string lockFileIn(std::string path, const std::wstring &name)
     return path + ".lock";
 }
 
+bool isRefusedName(const std::wstring &name)
+{
+    return name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos;
+}
+
 std::string lockFileOf(const std::wstring &name)
 {
-    if (name.empty() || name.size() > kMaxName || name.find(L'\\') != std::wstring::npos)
-        return {};
-    return lockFileIn(currentLockFolder(false), name);
+    return isRefusedName(name) ? std::string() : lockFileIn(currentLockFolder(false), name);
 }
 } // namespace
 
@@ -135,17 +202,24 @@ std::string NamedMutex::lockFilePath(const std::wstring &name)
 bool NamedMutex::create(const std::wstring &name)
 {
     release();
-    std::string path = lockFileOf(name);
-    if (path.empty())
+    m_attempts.clear();
+    if (isRefusedName(name))
         return false;
+    Attempt::Place place;
+    std::string folder = currentLockFolder(false, &m_attempts, &place);
     // Shared: a second holder of the same name is allowed, and exists() tests for any holder.
-    int fd = takeLockFile(path.c_str(), LockFileOwner::User, LOCK_SH);
-    if (fd < 0 && errno == ENOENT) {
-        path = lockFileIn(currentLockFolder(true), name);
-        fd = path.empty() ? -1 : takeLockFile(path.c_str(), LockFileOwner::User, LOCK_SH);
+    int fd = folder.empty() ? -1 : takeLockFile(lockFileIn(folder, name).c_str(), LockFileOwner::User, LOCK_SH);
+    if (fd < 0 && (folder.empty() || errno == ENOENT)) {
+        folder = currentLockFolder(true, &m_attempts, &place);
+        fd = folder.empty() ? -1 : takeLockFile(lockFileIn(folder, name).c_str(), LockFileOwner::User, LOCK_SH);
     }
-    if (fd < 0)
+    if (fd < 0) {
+        const int error = errno;
+        if (!folder.empty())
+            m_attempts.push_back({place, folder, lockFileIn(folder, name), causeAtName(error), error});
         return false;
+    }
+    m_attempts.clear();
     m_fd = fd;
     return true;
 }
@@ -160,14 +234,7 @@ void NamedMutex::release()
 bool NamedMutex::exists(const std::wstring &name)
 {
     const std::string path = lockFileOf(name);
-    if (path.empty())
-        return false;
-    const int fd = openOwnFile(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
-    return held;
+    return !path.empty() && isLockHeld(path.c_str());
 }
 
 } // namespace platform

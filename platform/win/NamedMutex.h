@@ -10,8 +10,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
+
+// A folder the named locks were tried in, and why no lock could be had there.
+struct LockFolderAttempt
+{
+    enum class Place { Runtime, Data, Temporary };
+    enum class Cause {
+        NotSet, // the variables that name it are not set
+        Missing, // it, or a folder on its path, does not exist
+        NotUsersOwn, // not a folder of the user's own closed to others
+        Full, // its disk has no room (or no file entry) left
+        Unwritable, // the user may not write it, or its disk is read-only
+        SomethingAtName, // something else stands at the lock's name and was left there
+        Other,
+    };
+    Place place;
+    std::string folder; // the folder tried (empty with NotSet)
+    std::string at; // where the cause stands: the folder, or the lock's name
+    Cause cause;
+    int error; // the errno met
+};
 
 class NamedMutex
 {
@@ -24,15 +45,18 @@ public:
     // Holds `name` (several holders may share it); false for a refused name (empty, over 260
     // characters, or holding "\") or when the lock file cannot be made. Anything but a regular
     // file of the user's own with one name at the lock's name (a link, a FIFO, a second name of a
-    // file) is never opened: it is removed and the lock file made anew, and a lock whose name
-    // changed meanwhile is taken anew (platform::takeLockFile). A lock folder removed meanwhile
-    // is found again, made anew.
+    // file) is never opened: when no start holds it, it is removed and the lock file made anew,
+    // and a lock whose name changed meanwhile is taken anew (platform::takeLockFile). A lock
+    // folder removed meanwhile is found again, made anew.
     bool create(const std::wstring &name);
+    // After a create() that failed: the folders tried, in order, each with what was met there.
+    const std::vector<LockFolderAttempt> &attempts() const { return m_attempts; }
     void release();
     bool isHeld() const { return m_fd >= 0; }
 
-    // True while some process holds `name`; the text is compared exactly. Only a regular file of
-    // the user's own counts (platform::openOwnFile), and it is looked at without waiting.
+    // True while some process holds `name`, by create()'s rule: whatever stands at the lock's
+    // name and is held counts (platform::isLockHeld); the text is compared exactly, and it is
+    // looked at without waiting.
     static bool exists(const std::wstring &name);
     // The lock file of `name`; empty for a refused name or when no folder of the user's own could
     // be had.
@@ -42,6 +66,7 @@ public:
 
 private:
     int m_fd = -1;
+    std::vector<LockFolderAttempt> m_attempts;
 };
 
 } // namespace platform

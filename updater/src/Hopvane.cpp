@@ -64,7 +64,7 @@ int runUpdater(const std::wstring &commandLine)
     platform::NamedMutex mutex;
     if (!mutex.create(L"Hopvane")) {
         // No folder takes the lock: the run ends, and every run would end so until the user acts.
-        const std::wstring text = noLockText();
+        const std::wstring text = noLockText(mutex.attempts());
         GLOG_WARNING("Failed to create mutex");
         GLOG(toNarrow(text));
         // The box reads its skin from the zip the progress window selects.

@@ -1,56 +1,79 @@
 #include "LockRefusal.h"
 
 #include "CodePage.h"
-#include "PrivateFolderSys.h"
-#include "SystemFolders.h"
 
-#include <cstdlib>
-
-#include <sys/statvfs.h>
-#include <unistd.h>
+#include <cstring>
 
 namespace hopvane {
 namespace {
+using Attempt = platform::LockFolderAttempt;
+
 std::wstring quoted(const std::string &path)
 {
     return L"“" + platform::utf8ToWide(path) + L"”";
 }
 
-bool isFull(const std::string &folder)
+std::wstring placeName(Attempt::Place place)
 {
-    struct statvfs space;
-    return ::statvfs(folder.c_str(), &space) == 0 && (space.f_bavail == 0 || space.f_favail == 0);
+    switch (place) {
+    case Attempt::Place::Runtime: return L"运行时文件夹";
+    case Attempt::Place::Data: return L"数据文件夹";
+    case Attempt::Place::Temporary: return L"临时文件夹";
+    }
+    return {};
+}
+
+// The variable that names the folder, for the user who must change it.
+std::wstring variableOf(Attempt::Place place)
+{
+    switch (place) {
+    case Attempt::Place::Runtime: return L"XDG_RUNTIME_DIR";
+    case Attempt::Place::Data: return L"XDG_DATA_HOME 或 HOME";
+    case Attempt::Place::Temporary: return L"TMPDIR";
+    }
+    return {};
+}
+
+// What was met, then what to do about it.
+std::wstring told(const Attempt &attempt)
+{
+    const std::wstring at = quoted(attempt.at);
+    switch (attempt.cause) {
+    case Attempt::Cause::NotSet:
+        if (attempt.place == Attempt::Place::Runtime)
+            return L"环境变量 XDG_RUNTIME_DIR 没有设置（没有登录会话），跳过";
+        return L"环境变量 XDG_DATA_HOME 和 HOME 都没有设置——请为程序设置环境变量 HOME（当前用户的主文件夹）";
+    case Attempt::Cause::Missing:
+        if (attempt.place == Attempt::Place::Temporary)
+            return L"文件夹不存在——请确认临时文件夹存在并且可以写入，或者把环境变量 TMPDIR 改为存在的文件夹";
+        return L"文件夹不存在——请建立它，或者改正环境变量 " + variableOf(attempt.place);
+    case Attempt::Cause::NotUsersOwn:
+        return L"不是当前用户独占的文件夹（可能属于其他用户，或者其他用户也能进入）——请以当前用户重新登录，"
+               L"或者把它改为只属于当前用户（不能更改时请联系管理员）";
+    case Attempt::Cause::Full:
+        return L"所在的磁盘已满，无法在其中建立文件——请在这个磁盘上腾出空间（磁盘被其他用户占满时请联系管理员）";
+    case Attempt::Cause::Unwritable:
+        return L"当前用户无法写入（或者磁盘是只读的）——请让当前用户可以写入它（不能更改时请联系管理员）";
+    case Attempt::Cause::SomethingAtName:
+        return L"锁文件的位置" + at + L"上有别的东西（文件夹、链接、其他用户的文件等），而且无法移走——请删除或移走"
+            + at;
+    case Attempt::Cause::Other: break;
+    }
+    return L"无法在其中建立锁文件（" + platform::utf8ToWide(std::strerror(attempt.error))
+        + L"）——请检查这个文件夹，不能解决时请联系管理员";
 }
 } // namespace
 
-std::wstring noLockText()
+std::wstring noLockText(const std::vector<Attempt> &attempts)
 {
     std::wstring text = L"更新程序无法建立它的运行锁，没有检查更新。它依次试过：\n";
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || runtime[0] != '/')
-        text += L"运行时文件夹：环境变量 XDG_RUNTIME_DIR 没有设置；\n";
-    else if (!platform::isPrivateFolder(runtime))
-        text += L"运行时文件夹" + quoted(runtime) + L"：不是当前用户独占的文件夹；\n";
-    else
-        text += L"运行时文件夹" + quoted(runtime) + L"：无法在其中建立锁文件；\n";
-    const std::string data = platform::userDataFolder();
-    if (data.empty())
-        text += L"数据文件夹：环境变量 XDG_DATA_HOME 和 HOME 都没有设置；\n";
-    else
-        text += L"数据文件夹" + quoted(data) + L"：无法在其中建立锁文件；\n";
-    std::string temporary = platform::temporaryFolder();
-    temporary.pop_back();
-    const bool full = isFull(temporary);
-    text += L"临时文件夹" + quoted(temporary) + L"："
-        + (full ? L"所在的磁盘已满，无法在其中建立文件夹" : L"无法在其中建立文件夹")
-        + quoted(temporary + '/' + platform::userFolderName("ydk-mutexes")) + L"。\n";
-    if (full)
-        text += L"请在临时文件夹所在的磁盘上腾出空间（磁盘被其他用户占满时请联系管理员）";
-    else
-        text += L"请确认临时文件夹存在并且可以写入（不能更改时请联系管理员）";
-    if (data.empty())
-        text += L"，或者为程序设置环境变量 HOME（当前用户的主文件夹）";
-    return text + L"；程序下次启动时会再试。";
+    for (const Attempt &attempt : attempts) {
+        text += placeName(attempt.place);
+        if (!attempt.folder.empty())
+            text += quoted(attempt.folder);
+        text += L"：" + told(attempt) + L"；\n";
+    }
+    return text + L"程序下次启动时会再试。";
 }
 
 } // namespace hopvane

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +43,8 @@ private slots:
     void lockFolderFoundAgainAfterRemoval();
     void strangeFileAtLockName_data();
     void strangeFileAtLockName();
+    void heldLockCountsWhateverStandsAtItsName_data();
+    void heldLockCountsWhateverStandsAtItsName();
 
 private:
     QScopedPointer<QTemporaryDir> m_dir;
@@ -188,6 +191,71 @@ void tst_NamedMutex::strangeFileAtLockName()
     QCOMPARE(notes.permissions(), permissions);
     mutex.release();
     QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
+}
+
+void tst_NamedMutex::heldLockCountsWhateverStandsAtItsName_data()
+{
+    QTest::addColumn<QString>("change"); // made to the lock file while another process holds it
+    QTest::newRow("none") << "none";
+    QTest::newRow("a second name") << "second name";
+    QTest::newRow("its write bit taken") << "lost write bit";
+    QTest::newRow("another owner") << "another owner";
+}
+
+// Another process holds the name; whatever becomes of its file's names, mode or owner, exists()
+// says so, a create() of this process never removes it, and once the holder has gone a create()
+// takes the name again.
+void tst_NamedMutex::heldLockCountsWhateverStandsAtItsName()
+{
+    QFETCH(QString, change);
+    if (change == "another owner" && ::geteuid() != 0)
+        QSKIP("another account's file needs root");
+    const QByteArray at = encoded(QString::fromStdString(platform::NamedMutex::lockFilePath(L"Hopvane")));
+    int ready[2], stop[2];
+    QVERIFY(::pipe2(ready, O_CLOEXEC) == 0 && ::pipe2(stop, O_CLOEXEC) == 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(stop[1]);
+        platform::NamedMutex mutex;
+        const char made = mutex.create(L"Hopvane") ? 'y' : 'n';
+        char byte;
+        if (::write(ready[1], &made, 1) == 1)
+            while (::read(stop[0], &byte, 1) > 0) { }
+        ::_exit(0);
+    }
+    QVERIFY(holder > 0);
+    ::close(ready[1]);
+    ::close(stop[0]);
+    char made = 0;
+    QVERIFY(::read(ready[0], &made, 1) == 1 && made == 'y');
+    ::close(ready[0]);
+    if (change == "second name")
+        QVERIFY(::link(at.constData(), encoded(m_dir->path() + "/backup.lock").constData()) == 0);
+    if (change == "lost write bit")
+        QVERIFY(::chmod(at.constData(), 0444) == 0);
+    if (change == "another owner")
+        QVERIFY(::chown(at.constData(), otheraccount::kNobody, otheraccount::kNoGroup) == 0);
+    struct stat held;
+    QVERIFY(::lstat(at.constData(), &held) == 0);
+
+    QVERIFY(platform::NamedMutex::exists(L"Hopvane"));
+    {
+        platform::NamedMutex mutex;
+        mutex.create(L"Hopvane"); // a lock file may be shared; a strange entry held is left alone
+        struct stat now;
+        QVERIFY(::lstat(at.constData(), &now) == 0);
+        QCOMPARE(now.st_ino, held.st_ino);
+        QCOMPARE(now.st_mode, held.st_mode);
+        QCOMPARE(now.st_uid, held.st_uid);
+    }
+    ::close(stop[1]);
+    int status = 0;
+    QCOMPARE(::waitpid(holder, &status, 0), holder);
+    QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
+    platform::NamedMutex again;
+    QVERIFY(again.create(L"Hopvane"));
+    QVERIFY(platform::NamedMutex::exists(L"Hopvane"));
 }
 
 QTEST_GUILESS_MAIN(tst_NamedMutex)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -112,6 +113,9 @@ void actAtLockStep(platform::LockStep step, int folder, const char *name)
         ::mkfifoat(folder, name, 0600);
     } else if (act == QLatin1String("name removed")) {
         ::unlinkat(folder, name, 0);
+    } else if (act == QLatin1String("name made a link to the file locked")) {
+        if (::renameat(folder, name, folder, "moved.lock") == 0)
+            ::symlinkat("moved.lock", folder, name);
     } else if (act == QLatin1String("name moved, another holds the new one")) {
         if (::renameat(folder, name, folder, "moved.lock") == 0)
             lockActs.holder = holdAnotherLock(folder, name);
@@ -137,6 +141,98 @@ bool namesHeldFile(const QString &path, int fd)
     return ::lstat(encoded(path).constData(), &byName) == 0 && ::fstat(fd, &held) == 0 && byName.st_dev == held.st_dev
         && byName.st_ino == held.st_ino && held.st_nlink == 1;
 }
+
+// The sweep's accounts when run as root: the user, another account whose start shares a lock of
+// every account's, and the owner of another account's file.
+constexpr uid_t kUser = otheraccount::kNobody;
+constexpr uid_t kOtherStart = otheraccount::kNobody - 1;
+constexpr uid_t kOtherOwner = 0;
+
+// One start in a process of its own, as the account given: takes the lock at path without
+// waiting and tells what it met; a start that took it holds it until stop() or the object goes.
+class Start
+{
+public:
+    Start(const QByteArray &path, platform::LockFileOwner owner, uid_t account)
+    {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0 || ::pipe2(m_stop, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(report[0]);
+            ::close(m_stop[1]);
+            Outcome outcome;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(account, account, account) != 0
+                || ::setresuid(account, account, account) != 0)
+                ::_exit(1);
+            const int fd = platform::takeLockFile(path.constData(), owner, LOCK_EX | LOCK_NB);
+            outcome.error = fd >= 0 ? 0 : errno;
+            struct stat held;
+            if (fd >= 0 && ::fstat(fd, &held) == 0)
+                outcome.inode = held.st_ino;
+            if (::write(report[1], &outcome, sizeof outcome) != ssize_t(sizeof outcome))
+                ::_exit(1);
+            char byte;
+            while (::read(m_stop[0], &byte, 1) > 0) { }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(m_stop[0]);
+        m_stop[0] = -1;
+        m_told = m_pid > 0 && ::read(report[0], &m_outcome, sizeof m_outcome) == ssize_t(sizeof m_outcome);
+        ::close(report[0]);
+    }
+    ~Start() { stop(); }
+    bool told() const { return m_told; }
+    bool holds() const { return m_told && m_outcome.error == 0; }
+    int error() const { return m_outcome.error; }
+    ino_t inode() const { return m_outcome.inode; }
+    // Lets go of the lock; true when the start ended well.
+    bool stop()
+    {
+        if (m_stop[1] >= 0)
+            ::close(m_stop[1]);
+        m_stop[1] = -1;
+        int status = 0;
+        const bool ended = m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid;
+        m_pid = -1;
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    struct Outcome
+    {
+        int error = -1;
+        ino_t inode = 0;
+    };
+    pid_t m_pid = -1;
+    int m_stop[2] = {-1, -1};
+    bool m_told = false;
+    Outcome m_outcome;
+};
+
+// What stands at path, as the sweep compares it: kind, owner, mode, number and count of names.
+QString stateAt(const QString &path)
+{
+    struct stat info;
+    if (::lstat(encoded(path).constData(), &info) != 0)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 %2 %3 #%4 x%5")
+        .arg(info.st_mode & S_IFMT, 0, 8)
+        .arg(info.st_uid)
+        .arg(info.st_mode & 07777, 0, 8)
+        .arg(info.st_ino)
+        .arg(info.st_nlink);
+}
+
+bool makeAs(const QString &path, uid_t owner, mode_t mode, bool folder = false)
+{
+    const QByteArray at = encoded(path);
+    const bool made = folder ? ::mkdir(at.constData(), 0700) == 0
+                             : ::close(::open(at.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600)) == 0;
+    return made && ::chown(at.constData(), owner, owner) == 0 && ::chmod(at.constData(), mode) == 0;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(platform::LockStep)
@@ -154,6 +250,8 @@ private slots:
     void lockNameChangedMeanwhile();
     void otherAccountSwappingFoldersLeavesOneHolder_data();
     void otherAccountSwappingFoldersLeavesOneHolder();
+    void oneHolderWhateverStandsAtTheName_data();
+    void oneHolderWhateverStandsAtTheName();
 
 private:
     QString base() const { return m_dir->path(); }
@@ -310,7 +408,7 @@ void tst_OwnFile::strangeFileAtLockName()
         QCOMPARE(byName.st_ino, held.st_ino);
         QCOMPARE(held.st_nlink, nlink_t(1));
         ::close(fd);
-        const QString mode = owner == platform::LockFileOwner::User ? "600" : "644";
+        const QString mode = QStringLiteral("644"); // any account can tell it is held
         QCOMPARE(kindAt(path),
             after == "ours" ? QString("file %1 %2").arg(::geteuid()).arg(mode) : QString("file %1 644").arg(kNobody));
     } else {
@@ -352,6 +450,11 @@ void tst_OwnFile::lockNameChangedMeanwhile_data()
         << "nothing" << everyone << locked << "name removed" << 1 << 0;
     QTest::newRow("name moved after locking, another holds the new one")
         << "nothing" << user << locked << "name moved, another holds the new one" << 1 << int(EWOULDBLOCK);
+    // The link's target is the file locked: kept, the next start would replace the link beside it.
+    QTest::newRow("name made a link to the file locked")
+        << "nothing" << user << locked << "name made a link to the file locked" << 1 << 0;
+    QTest::newRow("name made a link to the file locked, everyone's lock")
+        << "nothing" << everyone << locked << "name made a link to the file locked" << 1 << 0;
     QTest::newRow("name removed after every locking")
         << "nothing" << user << locked << "name removed" << -1 << int(EBUSY);
 }
@@ -386,6 +489,13 @@ void tst_OwnFile::lockNameChangedMeanwhile()
     if (fd >= 0) {
         QVERIFY(namesHeldFile(path, fd));
         QCOMPARE(kindAt(path).section(' ', 0, 0), QStringLiteral("file"));
+        // And the next start sees it held.
+        errno = 0;
+        const int next = platform::takeLockFile(encoded(path).constData(), owner, LOCK_EX | LOCK_NB);
+        const int nextError = errno;
+        if (next >= 0)
+            ::close(next);
+        QCOMPARE(next >= 0 ? 0 : nextError, int(EWOULDBLOCK));
         ::close(fd);
     }
     if (lockActs.holder >= 0) // the other start still holds the file that bears the name
@@ -477,6 +587,121 @@ void tst_OwnFile::otherAccountSwappingFoldersLeavesOneHolder()
     const QString mine = QFileInfo(program).ownerId() == 0 ? program : decoy;
     QVERIFY(namesHeldFile(mine + "/name.lock", first));
     ::close(first);
+}
+
+void tst_OwnFile::oneHolderWhateverStandsAtTheName_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at the lock's name
+    QTest::addColumn<bool>("held"); // given to the lock a living start holds, else met by the first start
+    QTest::addColumn<bool>("shared"); // the folder: sticky and writable by all (as /tmp), else the user's alone
+    QTest::addColumn<platform::LockFileOwner>("owner");
+    QTest::addColumn<int>("umask");
+    // A link, a FIFO or a folder cannot stand at a held lock's name without the file losing it.
+    const QStringList met {"own lock", "second name", "lost write bit", "another account's file",
+        "another account's closed file", "link", "FIFO", "empty folder", "folder with things"};
+    const QStringList given {"own lock", "second name", "lost write bit", "another account's file"};
+    for (const bool held : {false, true}) {
+        for (const QString &kind : held ? given : met) {
+            for (const bool shared : {false, true}) {
+                for (const auto owner : {platform::LockFileOwner::User, platform::LockFileOwner::Everyone}) {
+                    for (const int mask : {022, 077}) {
+                        QTest::addRow("%s %s, %s folder, %s lock, umask %03o", held ? "held, given" : "met",
+                            qPrintable(kind), shared ? "shared" : "own",
+                            owner == platform::LockFileOwner::User ? "the user's" : "everyone's", mask)
+                            << kind << held << shared << owner << mask;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Two starts, each a process of its own, after one another: whenever the first holds the lock
+// the second counts it as held, and the file the first holds keeps its name and stays as it was;
+// without a holder, what the first could not take the second cannot either, and stays. The user
+// is an account other than root, so the system judges access as for any user; the second start
+// of everyone's lock is another account's.
+void tst_OwnFile::oneHolderWhateverStandsAtTheName()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, held);
+    QFETCH(bool, shared);
+    QFETCH(platform::LockFileOwner, owner);
+    QFETCH(int, umask);
+    if (::geteuid() != 0)
+        QSKIP("starts of other accounts need root");
+    const mode_t savedMask = ::umask(mode_t(umask));
+    auto restoreMask = qScopeGuard([savedMask] { ::umask(savedMask); });
+    const bool everyone = owner == platform::LockFileOwner::Everyone;
+    QVERIFY(::chmod(encoded(base()).constData(), 0755) == 0);
+    const QString folder = base() + "/locks", keep = base() + "/keep";
+    if (shared)
+        QVERIFY(::mkdir(encoded(folder).constData(), 0700) == 0 && ::chmod(encoded(folder).constData(), 01777) == 0);
+    else
+        QVERIFY(makeAs(folder, kUser, 0755, true));
+    QVERIFY(makeAs(keep, kUser, 0755, true) && makeAs(keep + "/other", kUser, 0600));
+    const QString path = folder + "/name.lock";
+    const QByteArray at = encoded(path);
+    const QString other = stateAt(keep + "/other");
+
+    if (!held) {
+        bool planted = true;
+        if (kind == "own lock")
+            planted = makeAs(path, kUser, 0644);
+        else if (kind == "second name")
+            planted = ::link(encoded(keep + "/other").constData(), at.constData()) == 0;
+        else if (kind == "lost write bit")
+            planted = makeAs(path, kUser, 0400);
+        else if (kind == "another account's file")
+            planted = makeAs(path, kOtherOwner, 0644);
+        else if (kind == "another account's closed file")
+            planted = makeAs(path, kOtherOwner, 0600);
+        else if (kind == "link")
+            planted = ::symlink(encoded(keep + "/other").constData(), at.constData()) == 0;
+        else if (kind == "FIFO")
+            planted = ::mkfifo(at.constData(), 0600) == 0 && ::lchown(at.constData(), kUser, kUser) == 0;
+        else
+            planted
+                = makeAs(path, kUser, 0755, true) && (kind == "empty folder" || makeAs(path + "/things", kUser, 0600));
+        QVERIFY(planted);
+    }
+    const QString met = stateAt(path);
+
+    Start first(at, owner, kUser);
+    QVERIFY(first.told());
+    if (held) {
+        QVERIFY(first.holds());
+        bool given = true;
+        if (kind == "second name")
+            given = ::link(at.constData(), encoded(keep + "/second").constData()) == 0;
+        else if (kind == "lost write bit")
+            given = ::chmod(at.constData(), 0444) == 0;
+        else if (kind == "another account's file")
+            given = ::chown(at.constData(), kOtherOwner, kOtherOwner) == 0;
+        QVERIFY(given);
+    }
+    const QString before = stateAt(path);
+    Start second(at, owner, everyone ? kOtherStart : kUser);
+    QVERIFY(second.told());
+
+    const bool takes = held || !shared || kind == "own lock" || kind == "lost write bit"
+        || (everyone && kind == "another account's file");
+    const bool closed = kind == "another account's closed file";
+    QCOMPARE(first.holds(), takes && !closed);
+    if (first.holds()) {
+        QCOMPARE(second.error(), int(EWOULDBLOCK));
+        QCOMPARE(stateAt(path), before);
+        QVERIFY2(before.contains(QStringLiteral(" #%1 ").arg(first.inode())), qPrintable(before));
+        if (!kind.contains("folder"))
+            QCOMPARE(before.section(' ', 2, 2).toUInt(nullptr, 8) & 0044, 0044u); // any account can tell it is held
+    } else {
+        QVERIFY2(first.error() != EWOULDBLOCK, qPrintable(QString::number(first.error())));
+        QVERIFY(!second.holds());
+        QCOMPARE(stateAt(path), met);
+    }
+    // The second start has the first's end of its pipe too: it goes first.
+    QVERIFY(second.stop() && first.stop());
+    QCOMPARE(stateAt(keep + "/other").section(' ', 0, 3), other.section(' ', 0, 3));
 }
 
 QTEST_GUILESS_MAIN(tst_OwnFile)

@@ -486,28 +486,52 @@ void tst_HopvaneProcess::versionFolderOfRootsFallsBackForAnotherUser()
 
 void tst_HopvaneProcess::noLockToldInTheBox_data()
 {
-    QTest::addColumn<QString>("temporary"); // what the temporary folder is
-    QTest::addColumn<QString>("said");
-    QTest::newRow("temporary folder full") << "full" << QStringLiteral("所在的磁盘已满");
-    QTest::newRow("temporary folder missing") << "missing" << QStringLiteral("请确认临时文件夹存在并且可以写入");
+    QTest::addColumn<QString>("cause"); // what stands in the way
+    QTest::addColumn<QStringList>("said"); // in the box: where, what was met there, what to do
+    QTest::addColumn<QStringList>("unsaid"); // folders not tried
+    const QString all = QStringLiteral("XDG_DATA_HOME 和 HOME 都没有设置——请为程序设置环境变量 HOME");
+    QTest::newRow("temporary folder full")
+        << "full" << QStringList {all, "临时文件夹“%1", "所在的磁盘已满", "请在这个磁盘上腾出空间"} << QStringList();
+    QTest::newRow("temporary folder missing")
+        << "missing" << QStringList {all, "临时文件夹“%1”：文件夹不存在", "请确认临时文件夹存在并且可以写入"}
+        << QStringList();
+    QTest::newRow("runtime folder not the user's own")
+        << "runtime open to others"
+        << QStringList {"运行时文件夹“%1”：不是当前用户独占的文件夹", "请以当前用户重新登录", all} << QStringList();
+    QTest::newRow("data folder on a read-only disk")
+        << "data read-only" << QStringList {"数据文件夹“%1”：当前用户无法写入", "请让当前用户可以写入它"}
+        << QStringList {"XDG_DATA_HOME 和 HOME 都没有设置"};
+    // Only the folder where the lock was tried is named: the others were not tried.
+    QTest::newRow("a folder that cannot go at the lock's name")
+        << "at the name" << QStringList {"运行时文件夹“%1”：锁文件的位置“%2”上有别的东西", "请删除或移走“%2”"}
+        << QStringList {"数据文件夹", "临时文件夹"};
 }
 
-// Without a session or a home ($XDG_RUNTIME_DIR, $XDG_DATA_HOME and $HOME unset, as in a bare
-// service) and with a temporary folder that takes nothing, no folder takes the updater's lock:
-// each start tells the user in the box which folders it tried and what to do, and updates nothing.
+// A folder that takes nothing at every place the updater's lock may go (or a lock's name that
+// is taken for good): each start tells the user in the box each folder it tried, what it met
+// there and what to do about that, and updates nothing. The rest of the environment is bare
+// ($XDG_RUNTIME_DIR, $XDG_DATA_HOME and $HOME unset, as in a bare service) but for the row's
+// folder, and the temporary folder is missing unless the row is about it.
 void tst_HopvaneProcess::noLockToldInTheBox()
 {
-    QFETCH(QString, temporary);
-    QFETCH(QString, said);
+    QFETCH(QString, cause);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
     QTemporaryDir mountPoint;
     QVERIFY(mountPoint.isValid());
-    QString folder = mountPoint.path() + "/gone";
+    QString folder = mountPoint.path() + "/gone", at;
     bool mounted = false;
     auto unmount = qScopeGuard([&] {
+        if (!at.isEmpty())
+            QProcess::execute("umount", {at});
         if (mounted)
             QProcess::execute("umount", {mountPoint.path()});
     });
-    if (temporary == "full") {
+    servePackage(1024);
+    m_environment.insert("TMPDIR", mountPoint.path() + "/gone");
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        m_environment.insert(name, QString());
+    if (cause == "full") {
         // Another account filled the shared folder: no block and no file is left.
         if (QProcess::execute(
                 "mount", {"-t", "tmpfs", "-o", "size=64k,nr_inodes=8,mode=01777", "tmpfs", mountPoint.path()})
@@ -524,21 +548,46 @@ void tst_HopvaneProcess::noLockToldInTheBox()
             if (!whole)
                 break;
         }
+        m_environment.insert("TMPDIR", folder);
+    } else if (cause == "runtime open to others") {
+        folder = mountPoint.path() + "/runtime";
+        QVERIFY(QDir().mkpath(folder) && ::chmod(otheraccount::encoded(folder).constData(), 0755) == 0);
+        m_environment.insert("XDG_RUNTIME_DIR", folder);
+    } else if (cause == "data read-only") {
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k,ro", "tmpfs", mountPoint.path()}) != 0)
+            QSKIP("a read-only disk needs mount rights");
+        mounted = true;
+        folder = mountPoint.path() + "/share";
+        m_environment.insert("XDG_DATA_HOME", folder);
+    } else if (cause == "at the name") {
+        // A disk mounted at the lock's name: a folder that cannot be removed.
+        const QString runtime = mountPoint.path() + "/runtime";
+        folder = runtime + "/ydk-mutexes";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(otheraccount::encoded(runtime).constData(), 0700) == 0
+            && ::chmod(otheraccount::encoded(folder).constData(), 0700) == 0);
+        // The lock files' names do not depend on their folder.
+        qputenv("XDG_RUNTIME_DIR", otheraccount::encoded(m_dir->path()));
+        const QString name
+            = QFileInfo(QString::fromStdString(platform::NamedMutex::lockFilePath(L"Hopvane"))).fileName();
+        QVERIFY(QDir().mkpath(folder + '/' + name));
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder + '/' + name}) != 0)
+            QSKIP("a folder mounted at the lock's name needs mount rights");
+        at = folder + '/' + name;
+        m_environment.insert("XDG_RUNTIME_DIR", runtime);
+    } else {
+        folder = mountPoint.path() + "/gone";
     }
-    servePackage(1024);
-    m_environment.insert("TMPDIR", folder);
-    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
-        m_environment.insert(name, QString());
     for (int start = 1; start <= 2; ++start) {
         QVERIFY(runToEnd());
         const QStringList told = toldBoxes();
         QCOMPARE(told.size(), start);
         const QString text = told.last();
-        QVERIFY2(text.contains(QStringLiteral("无法建立它的运行锁")) && text.contains("XDG_RUNTIME_DIR")
-                && text.contains(QStringLiteral("XDG_DATA_HOME 和 HOME 都没有设置"))
-                && text.contains(QStringLiteral("临时文件夹“") + folder + QStringLiteral("”")) && text.contains(said)
-                && text.contains(QStringLiteral("设置环境变量 HOME")),
-            qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("无法建立它的运行锁")), qPrintable(text));
+        for (const QString &part : said)
+            QVERIFY2(text.contains(QString(part).replace("%1", folder).replace("%2", at)), qPrintable(text));
+        for (const QString &part : unsaid)
+            QVERIFY2(!text.contains(part), qPrintable(text));
     }
     QVERIFY(log().contains("Failed to create mutex"));
     QVERIFY(!log().contains(gbk(L"下载完成")));

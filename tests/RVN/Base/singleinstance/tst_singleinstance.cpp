@@ -1,9 +1,12 @@
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,6 +82,8 @@ private slots:
     void untakenLockIsWarnedAbout();
     void strangeFileAtLockNameReplaced_data();
     void strangeFileAtLockNameReplaced();
+    void heldLockRefusesWhateverStandsAtItsName_data();
+    void heldLockRefusesWhateverStandsAtItsName();
 };
 
 void tst_SingleInstance::secondStartRefusedWhileFirstRuns()
@@ -202,8 +207,8 @@ void tst_SingleInstance::untakenLockIsWarnedAbout_data()
 {
     QTest::addColumn<QString>("obstacle");
     QTest::newRow("program folder missing") << "missing";
-    QTest::newRow("a folder where the lock file goes") << "folder";
     // In a program folder others may write too, whoever put them there: never removed.
+    QTest::newRow("a folder where the lock file goes") << "folder";
     QTest::newRow("a link to a closed file of the user's") << "link";
     QTest::newRow("a FIFO where the lock file goes") << "FIFO";
     // Another account's second name for a file of the user's that all may write: not a lock, and
@@ -241,7 +246,7 @@ void tst_SingleInstance::untakenLockIsWarnedAbout()
         QVERIFY(QDir().mkpath(program)
             && ::link(QFile::encodeName(closed).constData(), QFile::encodeName(lockFile).constData()) == 0);
     }
-    if (obstacle == "link" || obstacle == "FIFO" || obstacle == "hard link")
+    if (obstacle == "folder" || obstacle == "link" || obstacle == "FIFO" || obstacle == "hard link")
         QVERIFY(::chmod(QFile::encodeName(program).constData(), 01777) == 0);
     QProcessEnvironment env = Instance::probeEnvironment();
     env.insert("YDK_PROGRAM_DIR", program);
@@ -325,6 +330,101 @@ void tst_SingleInstance::strangeFileAtLockNameReplaced()
     QVERIFY(notes.open(QIODevice::ReadOnly));
     QCOMPARE(notes.readAll(), QByteArray("the user's notes"));
     QCOMPARE(notes.permissions(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+}
+
+void tst_SingleInstance::heldLockRefusesWhateverStandsAtItsName_data()
+{
+    QTest::addColumn<QString>("lock"); // "user": the data folder's; "program": the program folder's
+    QTest::addColumn<QString>("change"); // made while the first start runs, or met by it ("met ...")
+    QTest::addColumn<int>("umask");
+    for (const char *lock : {"user", "program"}) {
+        for (const char *change : {"none", "second name", "lost write bit", "another owner"}) {
+            for (const int mask : {022, 077})
+                QTest::addRow("%s lock, %s, umask %03o", lock, change, mask) << lock << change << mask;
+        }
+    }
+    // The program folder's lock cannot be taken there (a FIFO in a folder all may write): the
+    // user's lock alone must guard.
+    QTest::newRow("user lock, met an empty folder") << "user"
+                                                    << "met empty folder" << 022;
+    QTest::newRow("user lock, met a folder with things") << "user"
+                                                         << "met folder with things" << 022;
+}
+
+// The real guard, started as an account other than root: a start that shares the lock of a
+// running one is refused whatever became of the lock file meanwhile (a backup gave it a second
+// name, its write bit or owner changed) and whatever umask made it, and the lock file stays.
+// The program folder's lock is shared with another account's start.
+void tst_SingleInstance::heldLockRefusesWhateverStandsAtItsName()
+{
+    QFETCH(QString, lock);
+    QFETCH(QString, change);
+    QFETCH(int, umask);
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("starts as other accounts need root and setpriv");
+    const uid_t user = 65534, other = 65533;
+    const auto as = [](uid_t account) {
+        const QString id = QString::number(account);
+        return QStringList {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+    };
+    QTemporaryDir scratch;
+    QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0);
+    const auto folderOf = [&scratch](const QString &name, uid_t owner, mode_t mode) {
+        const QByteArray path = QFile::encodeName(scratch.filePath(name));
+        return ::mkdir(path.constData(), 0700) == 0 && ::chown(path.constData(), owner, owner) == 0
+            && ::chmod(path.constData(), mode) == 0;
+    };
+    const bool met = change.startsWith("met ");
+    // An installed program's folder is its installer's; with a FIFO planted, one all may write.
+    QVERIFY(folderOf("data", user, 0700) && folderOf("otherdata", other, 0700) && folderOf("own", user, 0755));
+    QVERIFY(met ? folderOf("program", 0, 01777) : folderOf("program", user, 0755));
+    const QString key = freshKey();
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+    QProcessEnvironment env = Instance::probeEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("XDG_DATA_HOME", scratch.filePath("data"));
+    env.insert("HOME", scratch.filePath("data"));
+    env.insert("YDK_PROGRAM_DIR", scratch.filePath("program"));
+    QProcessEnvironment second = env;
+    if (lock == "user") {
+        second.insert("YDK_PROGRAM_DIR", scratch.filePath("own"));
+    } else {
+        second.insert("XDG_DATA_HOME", scratch.filePath("otherdata"));
+        second.insert("HOME", scratch.filePath("otherdata"));
+    }
+    const QString lockFile = lock == "user" ? scratch.filePath("data/ydk-instance-" + hash + ".lock")
+                                            : scratch.filePath("program/.ydk-instance-" + hash + ".lock");
+    const QByteArray at = QFile::encodeName(lockFile);
+    if (met) {
+        QVERIFY(
+            ::mkfifo(QFile::encodeName(scratch.filePath("program/.ydk-instance-" + hash + ".lock")).constData(), 0644)
+            == 0);
+        QVERIFY(::mkdir(at.constData(), 0755) == 0 && ::chown(at.constData(), user, user) == 0);
+        if (change.endsWith("things"))
+            QVERIFY(QFile(lockFile + "/things").open(QIODevice::WriteOnly));
+    }
+
+    const mode_t savedMask = ::umask(mode_t(umask));
+    auto restoreMask = qScopeGuard([savedMask] { ::umask(savedMask); });
+    Instance first(key, true, env, as(user));
+    QCOMPARE(first.answer(), QByteArray("alone"));
+    if (change == "second name")
+        QVERIFY(::link(at.constData(), QFile::encodeName(scratch.filePath("backup.lock")).constData()) == 0);
+    if (change == "lost write bit")
+        QVERIFY(::chmod(at.constData(), 0444) == 0);
+    if (change == "another owner")
+        QVERIFY(::chown(at.constData(), 0, 0) == 0);
+    struct stat before;
+    QVERIFY(::lstat(at.constData(), &before) == 0);
+    Instance next(key, false, second, as(lock == "user" ? user : other));
+    QCOMPARE(next.answer(), QByteArray("running"));
+    QVERIFY(next.process.waitForFinished(10000));
+    struct stat after;
+    QVERIFY(::lstat(at.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QVERIFY(first.release());
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)
