@@ -1,0 +1,415 @@
+// A remark in a reading cell prints whole, or is cut on its row's one line: the demo lot and
+// original record opened as the program opens them, readings and a long number pasted with real
+// keys, and a remark of every length from 1 to 400 characters in one reading cell, printed to PDF
+// and read back with pdftotext. Its row grows only where the remark then prints whole; cut, it
+// leaves every row and every other text as they were without it. The workbook exported from the
+// same sheets, printed by the office suite, shows what paper shows, nothing under 6 pt; the
+// question before a print names cut texts, never a "###" value.
+#include "../PrintCheck.h"
+
+#include "ContainerFixture.h"
+#include "OfficeConversion.h"
+#include "TemplateCopy.h"
+
+#include "CellPrintLayout.h"
+#include "CellPrinting.h"
+#include "CellView.h"
+#include "YDKConstants.h"
+#include "YDKExcelWidgetOwner.h"
+#include "YDKMessageBox.h"
+#include "YDKPrintExport.h"
+#include "YDKPrintPaperFit.h"
+#include "YDKPrintPreviewDlg.h"
+#include "YDKTableFile.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+// A remark a user writes into a cell, 40 characters around a code no line may break.
+const QString kRemark = QStringLiteral("钢筋间距及保护层厚度按GB 50204-2015检验，抽查10处，均符合设计要求");
+// A long number pasted into the lot's 长、宽: paper widens its column for it.
+const QString kLongNumber = QStringLiteral("1380000001956");
+const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
+
+class FakePage : public QWidget, public YDKExcelWidgetOwner
+{
+public:
+    QString templateNameOfTable(const QString &tableId) const override { return tableId; }
+    QString nodeNameById(const QString &id) const override { return QStringLiteral("表") + id; }
+    void recordButtonEnable(const QVariantList &) override { }
+};
+
+using Key = QPair<int, int>; // column, row
+
+QString remarkOf(int length)
+{
+    return kRemark.repeated(length / kRemark.size() + 1).left(length);
+}
+
+// Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
+// of them per row, as a user copies them from another program.
+QString readingsBlock()
+{
+    QStringList lines;
+    quint32 seed = 145;
+    for (int r = 0; r < 14; ++r) {
+        QStringList line;
+        for (int c = 0; c < 12; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const int decimals = 1 + int((seed >> 16) % 3);
+            line << QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
+        }
+        lines << line.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// What paper prints of sheet 0 of a fitted workbook: each text cell's printed text (squeezed), each
+// cell's place on the first page and the largest size printed in it.
+struct Paper
+{
+    CellWorkbook fitted;
+    QHash<Key, QString> texts;
+    QHash<Key, QRectF> rects; // points
+    QHash<Key, double> sizes; // points
+    QSet<Key> cut; // the cells the print reports as cut (and marks)
+    QString faults;
+};
+
+Paper readPaper(const CellWorkbook &fitted, const QString &pdf)
+{
+    Paper out;
+    out.fitted = fitted;
+    const printcheck::PdfText words = printcheck::readWords(pdf);
+    if (!words.ok) {
+        out.faults = QStringLiteral("no text in ") + pdf;
+        return out;
+    }
+    const printcheck::Result checked = printcheck::checkSheet(
+        fitted, 0, words, -1, 0.5, QString(), nullptr, CellPainter::PaperFloorPoints, &out.texts, &out.rects);
+    out.faults = checked.faults.join(QLatin1Char('\n'));
+    for (const CellPageRenderer::CutCell &c : CellPrinting::cutCells(fitted, 0))
+        out.cut.insert({c.col, c.row});
+    auto home = [&](const QPointF &at) {
+        for (auto it = out.rects.cbegin(); it != out.rects.cend(); ++it) {
+            if (it.value().contains(at))
+                return it.key();
+        }
+        return Key {0, 0};
+    };
+    for (const printcheck::SizedRun &run : printcheck::readFineSizes(pdf)) {
+        const Key k = home(run.at);
+        if (run.page == 0 && k.first != 0)
+            out.sizes[k] = std::max(out.sizes.value(k), run.points);
+    }
+    return out;
+}
+
+} // namespace
+
+class tst_PrintCut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void remarkWholeOrCutInItsRow_data();
+    void remarkWholeOrCutInItsRow();
+    void officePrintsWhatPaperPrints();
+    void questionNamesCutTextsOnly();
+
+private:
+    // A sheet the remark goes into: a template opened as the program opens it, with what a user
+    // entered first, and the reading cell the remark goes into.
+    struct Sheet
+    {
+        QString name;
+        CellWorkbook book;
+        Key cell;
+        Paper without; // paper without the remark
+    };
+    void open(const QString &templ);
+    void paste(const QString &text, int column, int row);
+    CellView *view() const { return static_cast<CellView *>(cellOf(m_container->getCurrentOcx())->view()); }
+    Paper printCopy(const CellWorkbook &book, const QString &name, const QString &xls = QString());
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<FakePage> m_page;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    QString m_path;
+    QVector<Sheet> m_sheets;
+    // The workbooks remarkWholeOrCutInItsRow exported, for the office suite to print in one start,
+    // with what paper printed of each.
+    struct Exported
+    {
+        QString row, xls;
+        Key cell;
+        Paper paper;
+    };
+    QVector<Exported> m_exported;
+};
+
+void tst_PrintCut::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTCUT_KEEP"));
+    YDKPrintPaperFit::install();
+    m_project = makeOfflineProject(m_dir.path());
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024, 1024, 1024});
+
+    struct Entry
+    {
+        QString name, templ;
+        QVector<QPair<QString, Key>> cells; // the cells the remark goes into, by name
+        QString readings;
+        Key readingsAt;
+        QString number;
+        Key numberAt;
+    };
+    const QVector<QPair<QString, Key>> lotCells {
+        {QStringLiteral("reading"), {7, 8}}, {QStringLiteral("检查记录"), {15, 8}}};
+    const QVector<QPair<QString, Key>> recordCells {
+        {QStringLiteral("reading"), {4, 7}}, {QStringLiteral("备注"), {16, 7}}};
+    const QVector<Entry> entries {
+        {QStringLiteral("lot"), QStringLiteral("demo-tpl-01"), lotCells, {}, {}, {}, {}},
+        {QStringLiteral("lot, long number in 长、宽"), QStringLiteral("demo-tpl-01"), lotCells, {}, {}, kLongNumber,
+            {7, 10}},
+        {QStringLiteral("record"), QStringLiteral("demo-tpl-02"), recordCells, {}, {}, {}, {}},
+        {QStringLiteral("record, 168 readings"), QStringLiteral("demo-tpl-02"), recordCells, readingsBlock(), {4, 7},
+            {}, {}},
+        {QStringLiteral("record, 168 readings and a long number"), QStringLiteral("demo-tpl-02"), recordCells,
+            readingsBlock(), {4, 7}, kLongNumber, {5, 8}},
+    };
+    for (const Entry &e : entries) {
+        open(e.templ);
+        if (!e.readings.isEmpty())
+            paste(e.readings, e.readingsAt.first, e.readingsAt.second);
+        if (!e.number.isEmpty())
+            paste(e.number, e.numberAt.first, e.numberAt.second);
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto &cell : e.cells) {
+            Sheet sheet;
+            sheet.name = e.name + QStringLiteral(", ") + cell.first;
+            sheet.book = cellOf(m_container->getCurrentOcx())->workbook();
+            sheet.cell = cell.second;
+            // The readings' paste filled the record's first reading.
+            sheet.book.sheets[0].cell(cell.second.first, cell.second.second).text.clear();
+            sheet.without = printCopy(sheet.book, QStringLiteral("without-%1").arg(m_sheets.size()));
+            QVERIFY2(sheet.without.faults.isEmpty(), qPrintable(sheet.without.faults));
+            m_sheets.append(sheet);
+        }
+    }
+    closeQuietly(m_container);
+}
+
+void tst_PrintCut::cleanupTestCase()
+{
+    if (m_container)
+        closeQuietly(m_container);
+}
+
+void tst_PrintCut::open(const QString &templ)
+{
+    if (m_container)
+        closeQuietly(m_container);
+    m_page = std::make_unique<FakePage>();
+    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    m_path = writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
+        m_project->editPath() + templ + kTableFileExtension);
+    QVERIFY(!m_path.isEmpty());
+    QCOMPARE(m_container->openTable(m_path, QStringLiteral("表") + templ), 1);
+    m_container->setParent(nullptr);
+    m_container->resize(1400, 900);
+    m_container->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
+}
+
+void tst_PrintCut::paste(const QString &text, int column, int row)
+{
+    QVERIFY(view());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column, row).center());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, first, 10000);
+}
+
+// Fitted as a print fits it, printed to PDF and read back; the workbook 导出 writes of the same
+// sheet, when xls is given.
+Paper tst_PrintCut::printCopy(const CellWorkbook &book, const QString &name, const QString &xls)
+{
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+    const QString pdf = m_dir.filePath(name + QStringLiteral(".pdf"));
+    if (!CellPrinting::exportPdf(fitted, pdf, kNow)) {
+        Paper none;
+        none.faults = QStringLiteral("nothing printed");
+        return none;
+    }
+    if (!xls.isEmpty()) {
+        CellControl control(nullptr);
+        control.setWorkbook(book);
+        QVariantList args {xls, 3};
+        if (control.invoke("ExportExcelFile(string,int)", args).toInt() != 1) {
+            Paper none;
+            none.faults = QStringLiteral("nothing exported");
+            return none;
+        }
+    }
+    return readPaper(fitted, pdf);
+}
+
+void tst_PrintCut::remarkWholeOrCutInItsRow_data()
+{
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<int>("length");
+    for (int s = 0; s < m_sheets.size(); ++s) {
+        QVector<int> lengths {1, 5};
+        for (int length = 10; length <= 400; length += 10)
+            lengths << length;
+        for (int length : lengths)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(m_sheets[s].name).arg(length))) << s << length;
+    }
+}
+
+// Whole: every character of it on paper. Cut: its row as high as without it, its beginning on
+// one line, reported and marked. Either way every other row keeps its height and place where
+// the remark is cut, and every other text its size.
+void tst_PrintCut::remarkWholeOrCutInItsRow()
+{
+    QFETCH(int, sheet);
+    QFETCH(int, length);
+    const Sheet &s = m_sheets[sheet];
+    const Key k = s.cell;
+    const QString remark = remarkOf(length);
+    CellWorkbook book = s.book;
+    book.sheets[0].cell(k.first, k.second).text = remark;
+    // A few lengths of each sheet go on to the office suite.
+    const bool exported = length == 40 || length == 60 || length == 130 || length == 150 || length == 400;
+    const QString name = QStringLiteral("sheet%1-%2").arg(sheet).arg(length);
+    const QString xls = exported ? m_dir.filePath(name + QStringLiteral(".xls")) : QString();
+    const Paper paper = printCopy(book, name, xls);
+    QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
+    const QString printed = paper.texts.value(k);
+    if (exported)
+        m_exported.append({QString::fromLatin1(QTest::currentDataTag()), xls, k, paper});
+    if (printed == printcheck::squeezed(remark)) {
+        QVERIFY(!paper.cut.contains(k));
+        return;
+    }
+    // Cut: reported, its beginning on one line.
+    QVERIFY2(paper.cut.contains(k), qPrintable(printed));
+    QVERIFY2(printcheck::printsCutAsItShould(printed, printcheck::squeezed(remark)), qPrintable(printed));
+    QStringList moved;
+    for (auto it = s.without.rects.cbegin(); it != s.without.rects.cend(); ++it) {
+        const QRectF was = it.value(), is = paper.rects.value(it.key());
+        if (qAbs(was.top() - is.top()) >= 0.3 || qAbs(was.height() - is.height()) >= 0.3)
+            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt")
+                         .arg(it.key().first)
+                         .arg(it.key().second)
+                         .arg(was.height())
+                         .arg(was.top())
+                         .arg(is.height())
+                         .arg(is.top());
+    }
+    for (auto it = s.without.sizes.cbegin(); it != s.without.sizes.cend(); ++it) {
+        if (qAbs(paper.sizes.value(it.key()) - it.value()) > 0.01)
+            moved << QStringLiteral("(%1, %2) \"%3\": %4 pt -> %5 pt")
+                         .arg(it.key().first)
+                         .arg(it.key().second)
+                         .arg(s.without.texts.value(it.key()).left(12))
+                         .arg(it.value())
+                         .arg(paper.sizes.value(it.key()));
+    }
+    QVERIFY(s.without.rects.size() > 50 && s.without.sizes.size() > 10);
+    QVERIFY2(moved.isEmpty(),
+        qPrintable(QStringLiteral("%1 printed as \"%2\"; ").arg(length).arg(printed) + moved.join(QLatin1Char('\n'))));
+}
+
+// The workbooks exported above, printed by the office suite in one start: each cell of paper's
+// first page prints there as on paper (whole, or cut at the same beginning, or "###"), at the
+// place paper gives it, and nothing under 6 pt.
+void tst_PrintCut::officePrintsWhatPaperPrints()
+{
+    if (m_exported.isEmpty())
+        QSKIP("remarkWholeOrCutInItsRow exported nothing");
+    QStringList files;
+    for (const Exported &e : qAsConst(m_exported))
+        files << e.xls;
+    const QString folder = m_dir.filePath(QStringLiteral("office"));
+    const officeconversion::Run run = officeconversion::convert(
+        m_dir.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), folder, files);
+    if (!run.installed)
+        QSKIP("the office suite is not installed");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QStringList faults;
+    for (const Exported &e : qAsConst(m_exported)) {
+        const QString pdf = QDir(folder).filePath(QFileInfo(e.xls).completeBaseName() + QStringLiteral(".pdf"));
+        const printcheck::PdfText words = printcheck::readWords(pdf);
+        if (!words.ok) {
+            faults << e.row + QStringLiteral(": nothing printed");
+            continue;
+        }
+        QHash<Key, QString> office;
+        const QVector<printcheck::SizedText> sizes = printcheck::readSizes(pdf);
+        const printcheck::Result checked = printcheck::checkSheet(
+            e.paper.fitted, 0, words, -1, 1.5, e.row, &sizes, CellPainter::PaperFloorPoints, &office);
+        for (const QString &f : checked.faults) {
+            // What the suite prints of a cut text is judged below, against paper's.
+            if (f.contains(QStringLiteral("\" printed at ")))
+                faults << f;
+        }
+        for (auto it = e.paper.texts.cbegin(); it != e.paper.texts.cend(); ++it) {
+            const QString got = office.value(it.key());
+            if (got != it.value())
+                faults << QStringLiteral("%1: (%2, %3) paper \"%4\", office \"%5\"")
+                              .arg(e.row)
+                              .arg(it.key().first)
+                              .arg(it.key().second)
+                              .arg(it.value(), got);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// A long number pasted into the lot's narrow 长、宽 prints "###", a long remark beside it is cut:
+// 打印 and 导出 → PDF name the remark, and only it.
+void tst_PrintCut::questionNamesCutTextsOnly()
+{
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
+    open(QStringLiteral("demo-tpl-01"));
+    paste(QStringLiteral("13800000019\t12\t5\t6\t10\t87.5\t1234567.89\t13800000019"), 7, 10);
+    paste(remarkOf(400), 7, 8);
+    QAxWidget *source = m_container->getCurrentOcx();
+    QStringList lines;
+    int hashed = 0;
+    {
+        YDKPrintPreviewDlg engine(m_path, QString(), source, nullptr);
+        QVERIFY(engine.previewControl());
+        for (const QVariant &cut : engine.previewControl()->dynamicCall("GetPrintCutCells(int)", 0).toList())
+            hashed += cut.toList().value(3).toBool();
+        lines = engine.cutCellLines();
+    }
+    QVERIFY2(hashed > 0, "no value prints as \"###\"");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains(QStringLiteral("第8行第7列：") + remarkOf(12)), qPrintable(lines.first()));
+    YDKMessageBoxScript exportBoxes({int(QMessageBox::Cancel)});
+    QCOMPARE(YDKPrintExport::exportTable(
+                 source, m_path, m_dir.filePath(QStringLiteral("asked.pdf")), YDKPrintExport::Format::Pdf),
+        YDKPrintExport::Cancelled);
+    QCOMPARE(exportBoxes.texts().size(), 1);
+    QCOMPARE(exportBoxes.texts().first().count(QStringLiteral("列：")), 1);
+    QVERIFY2(exportBoxes.texts().first().contains(lines.first()), qPrintable(exportBoxes.texts().first()));
+    closeQuietly(m_container);
+}
+
+QTEST_MAIN(tst_PrintCut)
+#include "tst_printcut.moc"
