@@ -30,8 +30,10 @@
 namespace {
 
 const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
-// A remark a user writes into a cell, 40 characters around a code no line may break.
+// Remarks a user writes into a cell: 40 characters around a code no line may break, wider than a
+// reading cell even at the least size; and words that break anywhere, so only the height can cut them.
 const QString kRemark = QStringLiteral("钢筋间距及保护层厚度按GB 50204-2015检验，抽查10处，均符合设计要求");
+const QString kWords = QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；");
 // A long number pasted into the lot's 长、宽: paper widens its column for it.
 const QString kLongNumber = QStringLiteral("1380000001956");
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
@@ -46,9 +48,9 @@ public:
 
 using Key = QPair<int, int>; // column, row
 
-QString remarkOf(int length)
+QString remarkOf(int length, const QString &base = kRemark)
 {
-    return kRemark.repeated(length / kRemark.size() + 1).left(length);
+    return base.repeated(length / base.size() + 1).left(length);
 }
 
 // Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
@@ -271,12 +273,16 @@ void tst_PrintCut::remarkWholeOrCutInItsRow_data()
 {
     QTest::addColumn<int>("sheet");
     QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("code"); // the remark with the code, else words only
     for (int s = 0; s < m_sheets.size(); ++s) {
         QVector<int> lengths {1, 5};
         for (int length = 10; length <= 400; length += 10)
             lengths << length;
         for (int length : lengths)
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(m_sheets[s].name).arg(length))) << s << length;
+            for (bool code : {true, false})
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2, %3").arg(m_sheets[s].name, code ? "code" : "words").arg(length)))
+                    << s << length << code;
     }
 }
 
@@ -287,14 +293,15 @@ void tst_PrintCut::remarkWholeOrCutInItsRow()
 {
     QFETCH(int, sheet);
     QFETCH(int, length);
+    QFETCH(bool, code);
     const Sheet &s = m_sheets[sheet];
     const Key k = s.cell;
-    const QString remark = remarkOf(length);
+    const QString remark = remarkOf(length, code ? kRemark : kWords);
     CellWorkbook book = s.book;
     book.sheets[0].cell(k.first, k.second).text = remark;
     // A few lengths of each sheet go on to the office suite.
-    const bool exported = length == 40 || length == 60 || length == 130 || length == 150 || length == 400;
-    const QString name = QStringLiteral("sheet%1-%2").arg(sheet).arg(length);
+    const bool exported = code && (length == 40 || length == 60 || length == 130 || length == 150 || length == 400);
+    const QString name = QStringLiteral("sheet%1-%2-%3").arg(sheet).arg(length).arg(code);
     const QString xls = exported ? m_dir.filePath(name + QStringLiteral(".xls")) : QString();
     const Paper paper = printCopy(book, name, xls);
     const QString printed = paper.texts.value(k);
@@ -371,10 +378,14 @@ void tst_PrintCut::officePrintsWhatPaperPrints()
             e.paper.fitted, 0, words, -1, 1.5, e.row, nullptr, CellPainter::PaperFloorPoints, &office);
         const QString remark = printcheck::squeezed(e.paper.fitted.sheets[0].cell(e.cell.first, e.cell.second).text);
         const QString onPaper = e.paper.texts.value(e.cell), there = office.value(e.cell);
+        // Where paper ends a cut text in "###" for a code it cannot hold, the suite may hold it.
+        QString head = onPaper;
+        while (head.endsWith(QLatin1Char('#')))
+            head.chop(1);
         const bool whole = onPaper == remark;
         if (whole && there != remark && remark.startsWith(there) && there.size() * 10 >= remark.size() * 9)
             clipped << QStringLiteral("%1: paper \"%2\", office \"%3\"").arg(e.row, onPaper, there);
-        else if (whole ? there != remark : !(there.startsWith(onPaper) && remark.startsWith(there)))
+        else if (whole ? there != remark : !(there.startsWith(head) && remark.startsWith(there)))
             faults << QStringLiteral("%1: paper \"%2\", office \"%3\"").arg(e.row, onPaper, there);
         double size = 0;
         for (const printcheck::SizedText &t : printcheck::readSizes(pdf)) {
@@ -383,12 +394,16 @@ void tst_PrintCut::officePrintsWhatPaperPrints()
         }
         if (size < CellPainter::PaperFloorPoints - 0.01)
             faults << QStringLiteral("%1: the remark printed at %2 pt").arg(e.row).arg(size);
+        // A value shown as "###" alone in its cell; a cut text ends in it where a code stood.
         bool hashedOnPaper = false;
         for (auto it = e.paper.texts.cbegin(); it != e.paper.texts.cend(); ++it)
-            hashedOnPaper = hashedOnPaper || it.value().contains(QStringLiteral("###"));
+            hashedOnPaper = hashedOnPaper
+                || (it.value().startsWith(QStringLiteral("###"))
+                    && it.value().count(QLatin1Char('#')) == it.value().size());
         bool hashedThere = false;
         for (const printcheck::Word &w : words.words)
-            hashedThere = hashedThere || w.text.contains(QStringLiteral("###"));
+            hashedThere = hashedThere
+                || (w.text.startsWith(QStringLiteral("###")) && w.text.count(QLatin1Char('#')) == w.text.size());
         if (hashedOnPaper != hashedThere)
             faults
                 << QStringLiteral("%1: \"###\" %2 in the office print").arg(e.row, hashedThere ? "shown" : "missing");
