@@ -1,10 +1,10 @@
-// A remark in a reading cell prints whole, or is cut on its row's one line: the demo lot and
-// original record opened as the program opens them, readings and a long number pasted with real
-// keys, and a remark of every length from 1 to 400 characters in one reading cell, printed to PDF
-// and read back with pdftotext. Its row grows only where the remark then prints whole; cut, it
+// A remark prints whole, or cut in the row it has without it: the demo lot and original record
+// opened as the program opens them, readings and a long number pasted with real keys, and a
+// remark of every length from 1 to 400 characters in a reading cell and a remark cell, printed to
+// PDF and read back with pdftotext. Its row grows only where the remark then prints whole; cut, it
 // leaves every row and every other text as they were without it. The workbook exported from the
-// same sheets, printed by the office suite, shows what paper shows, nothing under 6 pt; the
-// question before a print names cut texts, never a "###" value.
+// same sheets, printed by the office suite, shows the remark as paper does, at no less than 6 pt;
+// the question before a print names cut texts, never a "###" value.
 #include "../PrintCheck.h"
 
 #include "ContainerFixture.h"
@@ -286,9 +286,9 @@ void tst_PrintCut::remarkWholeOrCutInItsRow_data()
     }
 }
 
-// Whole: every character of it on paper. Cut: its row as high as without it, its beginning on
-// one line, reported and marked. Either way every other row keeps its height and place where
-// the remark is cut, and every other text its size.
+// Whole: every character of it on paper. Cut: its beginning, as far as the row it has without it
+// holds, reported and marked, and every row keeps its height and place and every other text its
+// size, as without the remark.
 void tst_PrintCut::remarkWholeOrCutInItsRow()
 {
     QFETCH(int, sheet);
