@@ -763,8 +763,10 @@ const CellControl::MergeIndex &CellControl::mergeIndex(int s) const
     return index;
 }
 
-int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit) const
+int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit, const QVector<int> *cutCols) const
 {
+    if (cutCols && cutCols->isEmpty())
+        cutCols = nullptr;
     const CellSheet *sheet = sheetAt(m_bestSheet);
     CellTextMeasurer &m = CellTextMeasurer::current();
     auto oneLine = [&] { return m.lineHeight(fontFamily(-1), m_book.defaultFontSize, false, false) + 4; };
@@ -785,8 +787,9 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit) cons
     RowHeights &memo = m_rowHeights;
     // Paper's print scale: whether paper prints a text whole in its cell depends on it.
     const double scale = m_book.print.scale > 0 ? m_book.print.scale : 1.0;
+    // Cut cells are asked about seldom, after a print found them: those asks keep nothing.
     const bool same = memo.sheet == m_bestSheet && memo.row == row && memo.valuesOnOneLine == valuesOnOneLine
-        && memo.scale == scale && memo.heightLimit == heightLimit;
+        && memo.scale == scale && memo.heightLimit == heightLimit && !cutCols;
     const bool keep = same && CellTextMeasurer::currentIsDefault();
     if (!keep)
         memo.cells.clear();
@@ -898,6 +901,8 @@ int CellControl::bestHeight(int row, bool valuesOnOneLine, int heightLimit) cons
         } else {
             lines = lineCount(cell.text);
         }
+        if (lines > 1 && cutCols && cutCols->contains(c))
+            lines = 1;
         const int need = lines * lastHeight + 4;
         if (in)
             *in = {cell.text, *family, points, f.fontStyle, f.textStyle, widthTenths, need};

@@ -39,8 +39,12 @@ public:
     // The best height of a row of the current sheet as paper needs it: a number, a date or a code
     // is never broken into lines there, so it needs no more than one. heightLimit (pixels, 0:
     // none): the most the page can give the row; a text paper cuts even in that height needs no
-    // more than one line either.
-    int printedBestHeight(int row, int heightLimit = 0) const { return bestHeight(row, true, heightLimit); }
+    // more than one line either. cutCols, when given, are the row's cells paper cuts in the height
+    // it gives them: each needs no more than one line.
+    int printedBestHeight(int row, int heightLimit = 0, const QVector<int> *cutCols = nullptr) const
+    {
+        return bestHeight(row, true, heightLimit, cutCols);
+    }
     // Every font of the first rows and cols of a sheet set to its size in that sheet of sizes (this
     // control when null) times factor, as GetCellFontSize and SetCellFontSize cell by cell would.
     void scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes = nullptr);
@@ -340,8 +344,9 @@ private:
     // valuesOnOneLine: a cell counts as paper prints it: a number, a date or a code as one line
     // (shrunk on its line, or "###"), and so does a text paper cuts at its cell's edge whatever
     // its row's height (a piece of it is wider than the cell even at the least size), or in a row
-    // heightLimit pixels high (when above 0).
-    int bestHeight(int row, bool valuesOnOneLine = false, int heightLimit = 0) const;
+    // heightLimit pixels high (when above 0), or one of cutCols.
+    int bestHeight(
+        int row, bool valuesOnOneLine = false, int heightLimit = 0, const QVector<int> *cutCols = nullptr) const;
     int bestWidth(int col) const;
     // Which merged block holds each cell of one sheet, for the best sizes.
     struct MergeIndex

@@ -89,23 +89,43 @@ struct CellOperations::Documents
         QVector<QSize> fits;
         for (const QVariant &fit : x.m_context->property(printFitPagesKey).toList())
             fits.append(fit.toSize());
-        // Flag 1: without the cells' fills, which a print never shows. Flag 2: the rows at the
-        // heights paper prints them (the sheet's print layout), the document keeping its own;
-        // taken from the control given third, a copy of this one already fitted as a print fits
-        // it, else laid out here.
+        // Flag 1: without the cells' fills, which a print never shows. Flag 2: each sheet as paper
+        // prints it (the sheet's print layout), the document keeping its own: paper's column
+        // widths, row heights and font sizes, so a reader printing it at the sheet's own print
+        // scale puts on its page what our print puts there, nothing smaller; taken from the
+        // control given third, a copy of this one already fitted as a print fits it, else laid out
+        // here.
         const int flags = a.size() < 2 ? 0 : a.i(1);
         if (!(flags & 2))
             return CellExcelExport::write(x.m_book, a.s(0), fits, !(flags & 1)) ? 1 : 0;
         auto *host = a.size() < 3 ? nullptr : qobject_cast<QAxWidget *>(a.at(2).value<QObject *>());
         const auto *fitted = host ? dynamic_cast<CellControl *>(host->controlObject()) : nullptr;
-        CellWorkbook printed = x.m_book;
-        for (int s = 0; s < printed.sheets.size(); ++s) {
-            const QVector<int> heights = fitted ? CellPrintLayout::printedRowHeights(x.m_book, fitted->m_book, s)
-                                                : CellPrintLayout::layOut(x.m_book, s).rowHeights;
-            if (heights.size() == printed.sheets[s].rows + 1)
-                printed.sheets[s].rowHeights = heights;
+        CellWorkbook paper = fitted ? fitted->m_book : x.m_book;
+        if (!fitted) {
+            for (int s = 0; s < paper.sheets.size(); ++s)
+                paper.sheets[s] = CellPrintLayout::fittedCopy(x.m_book, s).sheets[s];
         }
-        return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1), fitted ? &fitted->m_book : nullptr) ? 1 : 0;
+        CellWorkbook printed = x.m_book;
+        for (int s = 0; s < printed.sheets.size() && s < paper.sheets.size(); ++s)
+            takePaperSizes(printed.sheets[s], paper.sheets[s]);
+        return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1), &paper) ? 1 : 0;
+    }
+
+    // Paper's column widths, row heights and font sizes into sheet, where paper holds the same
+    // cells.
+    static void takePaperSizes(CellSheet &sheet, const CellSheet &paper)
+    {
+        if (paper.rows != sheet.rows || paper.cols != sheet.cols)
+            return;
+        sheet.colWidths = paper.colWidths;
+        sheet.rowHeights = paper.rowHeights;
+        for (int r = 1; r <= sheet.rows; ++r) {
+            const Cell *from = paper.rowCells(r);
+            for (int c = 1; from && c <= sheet.cols; ++c) {
+                if (from[c - 1].format.fontSize != std::as_const(sheet).cell(c, r).format.fontSize)
+                    sheet.cell(c, r).format.fontSize = from[c - 1].format.fontSize;
+            }
+        }
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }

@@ -476,6 +476,34 @@ void CellPrintLayout::spreadColumnSlack(AxControl *control, int sheet)
 
 void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
 {
+    const auto *cells = dynamic_cast<const CellControl *>(control);
+    const int rows = call(control, "GetRows(int)", sheet);
+    QVector<int> before;
+    if (cells) {
+        before.resize(rows + 1);
+        for (int r = 1; r <= rows; ++r)
+            before[r] = rowHeight(control, 0, r, sheet);
+    }
+    // A row grows only for a text that then prints whole in it. One the page still cuts in the
+    // height it was given asks no more than one line, and the rows are balanced again from where
+    // they were: its row keeps the height it has without it, and so does every other row. Each
+    // round cuts one more text at least, and most sheets need one round.
+    QHash<int, QVector<int>> cut;
+    for (int round = 0; round <= rows; ++round) {
+        if (round > 0) {
+            for (int r = 1; r <= rows; ++r) {
+                if (before[r] > 0 && rowHeight(control, 0, r, sheet) != before[r])
+                    onBoth(control, "SetRowHeight(int, int, int, int)", 0, before[r], r, sheet);
+            }
+        }
+        const QVector<int> grown = balanceOnce(control, sheet, cut);
+        if (!cells || !findCutTexts(*cells, sheet, grown, cut))
+            break;
+    }
+}
+
+QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const QHash<int, QVector<int>> &cut)
+{
     const int rows = call(control, "GetRows(int)", sheet);
     const int cols = call(control, "GetCols(int)", sheet);
     if (m_rowSlack > 0)
@@ -492,7 +520,10 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
             continue;
         // A value never breaks on paper: it asks no more height than one line, as an empty cell.
         const auto *cells = dynamic_cast<const CellControl *>(control);
-        const int best = cells ? cells->printedBestHeight(r) : call(control, "GetRowBestHeight(int)", r);
+        const auto cutHere = cut.constFind(r);
+        const int best = !cells         ? call(control, "GetRowBestHeight(int)", r)
+            : cutHere != cut.constEnd() ? cells->printedBestHeight(r, 0, &*cutHere)
+                                        : cells->printedBestHeight(r);
         const int current = rowHeight(control, 1, r, sheet);
         survey.append({r, current, best, isRowBlank(control, r, sheet), best});
     }
@@ -501,19 +532,21 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
     // share the page without it.
     const int cap = capRowsOverPage(survey);
     if (const auto *cells = dynamic_cast<const CellControl *>(control); cells && cap > 0) {
-        bool cut = false;
+        bool lower = false;
         for (SurveyedRow &row : survey) {
             if (row.blank || row.need <= cap)
                 continue;
-            const int need = cells->printedBestHeight(row.row, cap);
-            cut = cut || need < row.need;
+            const auto cutHere = cut.constFind(row.row);
+            const int need = cells->printedBestHeight(row.row, cap, cutHere != cut.constEnd() ? &*cutHere : nullptr);
+            lower = lower || need < row.need;
             row.need = std::min(row.need, need);
         }
-        if (cut)
+        if (lower)
             capRowsOverPage(survey);
     }
 
     QMap<int, int> givers, takers;
+    QVector<int> grown;
     long long spare = 0, shortfall = 0;
     for (const SurveyedRow &row : qAsConst(survey)) {
         const int r = row.row, current = row.current, best = row.best;
@@ -525,6 +558,7 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
         const int diff = current - best;
         if (diff < 0) {
             takers.insert(r, diff);
+            grown.append(r);
             shortfall += diff;
         } else if (diff > 0) {
             givers.insert(r, diff);
@@ -569,6 +603,47 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
         if (give > 0)
             break;
     }
+    return grown;
+}
+
+bool CellPrintLayout::findCutTexts(
+    const CellControl &control, int sheet, const QVector<int> &rows, QHash<int, QVector<int>> &cut)
+{
+    if (rows.isEmpty())
+        return false;
+    const CellWorkbook &book = control.workbook();
+    if (sheet < 0 || sheet >= book.sheets.size())
+        return false;
+    const CellSheet &s = book.sheets[sheet];
+    const CellPaginator pages(book, sheet);
+    CellPainter paper(book, CellPainter::Paper);
+    paper.setScale(pages.scale());
+    // The last step may take a tenth of a millimetre off a row to keep the sheet on its page.
+    const double shave = pages.scale();
+    bool found = false;
+    for (int r : rows) {
+        if (r < 1 || r > s.rows || s.rowHidden[r])
+            continue;
+        QVector<int> &cutHere = cut[r];
+        for (int c = 1; c <= s.cols; ++c) {
+            const int m = s.mergeAt(c, r);
+            const CellRange block = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
+            // Only what lies within the row asks the row for height.
+            if (block.c1 != c || block.r1 != r || block.r2 != r || s.colHidden[c] || s.cell(c, r).text.isEmpty()
+                || cutHere.contains(c))
+                continue;
+            const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
+                std::max(0.0, pages.rowOffset(r + 1) - pages.rowOffset(r) - shave));
+            paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
+            if (!paper.printsWhole(QRectF(QPointF(), size), s.cell(c, r))) {
+                cutHere.append(c);
+                found = true;
+            }
+        }
+        if (cutHere.isEmpty())
+            cut.remove(r);
+    }
+    return found;
 }
 
 namespace {

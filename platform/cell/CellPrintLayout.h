@@ -11,9 +11,12 @@
 
 #include "CellPainter.h"
 
+#include <QHash>
 #include <QSize>
+#include <QVector>
 
 class AxControl;
+class CellControl;
 class CellWorkbook;
 
 class CellPrintLayout
@@ -46,6 +49,8 @@ public:
     // Moves height from rows with room to spare to rows too low for their text. A text too long
     // for its page gives up the height over what the page leaves it, so every other row keeps the
     // height its own text needs; the long text shrinks into its cell and is cut at its edge.
+    // A row grows only for a text that then prints whole: one paper still cuts keeps its row at
+    // the height it has without it, and every other row where it is without it.
     void balanceRowHeights(AxControl *control, int sheet);
     // The balancing sets heights in pixels, whose rounding can leave the sheet a little longer
     // than its page, so a last row would print alone on a second page: a sheet longer or wider
@@ -88,6 +93,13 @@ private:
     void onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
         const QVariant &d);
     int fitLinesToPage(AxControl *control, int sheet, bool rows, int first, int last, int printable, int &slack);
+    // One balancing of the row heights, the cells in cut (columns by row) asking one line at most;
+    // answers the rows it grew.
+    QVector<int> balanceOnce(AxControl *control, int sheet, const QHash<int, QVector<int>> &cut);
+    // Adds to cut the texts of rows that paper does not print whole in the height they have;
+    // false when there were none.
+    static bool findCutTexts(
+        const CellControl &control, int sheet, const QVector<int> &rows, QHash<int, QVector<int>> &cut);
     void distribute(AxControl *control, int sheet, bool rows, int unit, int first, int last, double amount);
 
     AxControl *m_mirror = nullptr;

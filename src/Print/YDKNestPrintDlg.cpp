@@ -229,12 +229,5 @@ QStringList YDKNestPrintDlg::cutCellLines(int sheet) const
     if (table.isEmpty())
         table = QFileInfo(m_filePath).completeBaseName();
     const QString label = m_nestControl->dynamicCall("GetSheetLabel(int)", sheet).toString();
-    QStringList lines;
-    for (const QVariant &cut : m_nestControl->dynamicCall("GetPrintCutCells(int)", sheet).toList()) {
-        const QVariantList cell = cut.toList();
-        if (cell.size() < 3)
-            continue;
-        lines << YDKPrintCutCells::line(table, label, cell[0].toInt(), cell[1].toInt(), cell[2].toString());
-    }
-    return lines;
+    return YDKPrintCutCells::lines(table, label, m_nestControl->dynamicCall("GetPrintCutCells(int)", sheet).toList());
 }

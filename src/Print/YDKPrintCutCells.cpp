@@ -14,6 +14,18 @@ QString line(const QString &table, const QString &sheet, int col, int row, const
     return QStringLiteral("%1 · %2 · 第%3行第%4列：%5").arg(table, sheet).arg(row).arg(col).arg(start);
 }
 
+QStringList lines(const QString &table, const QString &sheet, const QVariantList &cutCells)
+{
+    QStringList out;
+    for (const QVariant &cut : cutCells) {
+        const QVariantList cell = cut.toList();
+        if (cell.size() < 3 || cell.value(3).toBool())
+            continue;
+        out << line(table, sheet, cell[0].toInt(), cell[1].toInt(), cell[2].toString());
+    }
+    return out;
+}
+
 bool askPrintAnyway(const QStringList &lines, QWidget *parent)
 {
     if (lines.isEmpty())

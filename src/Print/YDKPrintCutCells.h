@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QVariantList>
 
 class QWidget;
 
@@ -10,6 +11,10 @@ namespace YDKPrintCutCells {
 
 // One listed cell: table, sheet, cell and the beginning of its text.
 QString line(const QString &table, const QString &sheet, int col, int row, const QString &text);
+
+// The listed cells of one sheet from its control's GetPrintCutCells: its cut texts only. A value
+// that prints as "###" is no text cut at its edge, and the question does not name it.
+QStringList lines(const QString &table, const QString &sheet, const QVariantList &cutCells);
 
 // true to print: nothing is cut (nothing is asked), or the user chose "确定" over the list.
 bool askPrintAnyway(const QStringList &lines, QWidget *parent);

@@ -105,11 +105,10 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
             return Cancelled;
         written = fitted->dynamicCall("ExportPdfFile(string,int,int,int)", target, 0, 0, 3).toInt();
     } else {
-        // The workbook keeps the table's own widths and fonts, as the tab shows them, and its
-        // rows at the heights paper prints them, as the tab shows them too (flag 2, from the fitted
-        // copy); its readers
-        // fit them as the engine fitted the sheet: one page wide, as many tall as the print gives.
-        // Without the screen's marking fills, which the print never shows (flag 1).
+        // The workbook takes paper's column widths, row heights and font sizes from the fitted
+        // copy (flag 2), so a reader prints it as our print does, at the sheet's own print scale:
+        // one page wide, as many tall as the print gives. Without the screen's marking fills,
+        // which the print never shows (flag 1).
         const FitPages fits(control, fitted.get());
         written = control
                       ->dynamicCall("ExportExcelFile(string,int,QObject*)", target, 3,

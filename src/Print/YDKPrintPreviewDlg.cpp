@@ -483,13 +483,7 @@ QStringList YDKPrintPreviewDlg::cutCellLines(QAxWidget *control, const QString &
             continue;
         seen.append(s);
         const QString label = control->dynamicCall("GetSheetLabel(int)", s).toString();
-        const QVariantList cuts = control->dynamicCall("GetPrintCutCells(int)", s).toList();
-        for (const QVariant &cut : cuts) {
-            const QVariantList cell = cut.toList();
-            if (cell.size() < 3)
-                continue;
-            lines << YDKPrintCutCells::line(table, label, cell[0].toInt(), cell[1].toInt(), cell[2].toString());
-        }
+        lines << YDKPrintCutCells::lines(table, label, control->dynamicCall("GetPrintCutCells(int)", s).toList());
     }
     return lines;
 }
