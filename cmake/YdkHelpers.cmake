@@ -85,8 +85,9 @@ function(ydk_add_test name)
 endfunction()
 
 # ydk_test_ceiling(<name> <seconds>)
-# A test's one ceiling: ctest's time-out, and QtTest's own watchdog of each function set to the same,
-# so that the framework's 300 s never ends a function first. A ceiling only catches a hang: at least
+# A test's one ceiling, for every test (fuzz targets and script tests too: scripts/check-test-ceilings
+# fails on a test without one): ctest's time-out, and QtTest's own watchdog of each function set to
+# the same, so that the framework's 300 s never ends a function first. A ceiling only catches a hang: at least
 # three times the longest the test took on a loaded machine (tests/README.md, "Ceilings");
 # scripts/check-test-ceilings lists the tests that come closer after every run.
 function(ydk_test_ceiling name seconds)
@@ -135,8 +136,9 @@ function(ydk_add_fuzzer name)
   # Whatever a target writes goes below a temporary folder of its own, as a test's does.
   set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp_fuzz_${name})
   file(MAKE_DIRECTORY ${tmp})
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz;sanitize" TIMEOUT 600
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS "fuzz;sanitize"
     ENVIRONMENT "TMPDIR=${tmp};YDK_COMMON_DOCUMENTS_DIR=${tmp}")
+  ydk_test_ceiling(fuzz_${name} 600)
   set_property(GLOBAL APPEND PROPERTY YDK_SANITIZE_TARGETS ${target})
 endfunction()
 

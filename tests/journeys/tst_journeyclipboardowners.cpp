@@ -182,12 +182,14 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
         paints.askedAt = paints.now();
         view->update();
     });
-    ask.start(300);
     ExpectedBoxes boxes({QStringLiteral("没有粘贴")});
     QElapsedTimer wall;
     wall.start();
-    const resourcemeter::Measure pasted
-        = resourcemeter::measure([] { QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier)); });
+    // The repaint is asked at the first turn of the event loop after the key: inside the read.
+    const resourcemeter::Measure pasted = resourcemeter::measure([&ask] {
+        ask.start(0);
+        QVERIFY(pressKey(Qt::Key_V, Qt::ControlModifier));
+    });
     const qint64 back = wall.elapsed();
     const qint64 returnedAt = paints.now();
     qInfo("keyboard back after %lld ms, %lld bytes taken, %lld MiB grown, %.0f ms of processor time", back,
@@ -198,11 +200,12 @@ void tst_JourneyClipboard::hostileOwnerLeavesTheTypedValue()
     QVERIFY2(clipboard.taken() <= mostTaken, qPrintable(QString::number(clipboard.taken())));
     if (pasted.peakMiB >= 0)
         QVERIFY2(pasted.peakMiB < mostMiB, qPrintable(QString::number(pasted.peakMiB)));
-    // A read that waits lets the window repaint: asked at 0.3 s, painted before the keyboard is back.
+    // A read that waits lets the window repaint: asked inside it, painted before the keyboard is back.
     if (back > 1000)
         QVERIFY2(paints.askedAt >= 0 && paints.paintedAt >= 0 && paints.paintedAt < returnedAt, "no repaint");
     if (refusals.isEmpty()) {
-        QTest::qWait(50);
+        // The paste is over: a box it asked for is shown from what it left pending, or never.
+        QCoreApplication::processEvents();
         QCOMPARE(boxes.answered, QStringList());
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(boxes.answered.size(), 1, 10000);

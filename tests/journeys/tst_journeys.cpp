@@ -315,8 +315,8 @@ void tst_Journeys::j3TodaysConstructionLogHasItsWeather()
     QVERIFY((log = openConstructionLog(window)));
     control = visibleControl(log);
     QCOMPARE(sheetTexts(control), texts);
-    // Nothing is asked again.
-    QTest::qWait(200);
+    // Nothing is asked again: the log asks while it opens and waits for the answer, which the
+    // relay only passes on after it counted the request, so an ask is counted by now.
     QCOMPARE(m_world.weatherRequests(), asked);
     QVERIFY(leaveConstructionLog(window, log));
 }

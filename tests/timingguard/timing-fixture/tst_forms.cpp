@@ -104,60 +104,17 @@ void forms()
     QVERIFY(condition.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(800))); // listed
     QCOMPARE(future.wait_until(wakeAt), std::future_status::ready); // listed
 
-    // A fixed wait for a program's own timer, whatever a row says: a starved process returns
-    // from it without having run the timer.
-    QTest::qWait(Widget::kClickInterval + 200); // listed
-    QTest::qWait(QApplication::doubleClickInterval() + 100); // listed
-    widget.saveTimer()->setInterval(20);
-    QTest::qWait(200); // listed
-    // A fixed wait that a row calls a lower bound.
-    QTest::qWait(2); // listed
-    // As long as an interval the program arms, whatever a row says: the number it arms, the
-    // constant it arms it with, or a local constant or variable holding either.
-    QTest::qWait(250); // listed
-    QThread::msleep(700); // listed
-    QTimer::singleShot(900, &box, &QDialog::reject); // listed
-    QTest::qWait(Widget::SaveDelayMs); // listed
-    const int blink = 250;
-    QTest::qWait(blink + 50); // listed
-    int pause = 100;
-    pause = widget.saveTimer()->interval();
-    QTest::qWait(pause); // listed
-    // The interval the test reads from the program's timer, or sets on it, written out.
-    QCOMPARE(widget.blinkTimer()->interval(), 1200);
-    QTest::qWait(1200); // listed
-    widget.blinkTimer()->setInterval(35);
-    QCOMPARE(count, 3);
-    QTest::qWait(35); // listed
-    // A timer of the test's own armed as long as one of the program's.
-    QTimer closeLater;
-    closeLater.setSingleShot(true);
-    closeLater.start(Widget::kClickInterval); // listed
-    // Right after any timer is started, whatever a row says: one of a list, one found by name.
-    const QList<QTimer *> timers = widget.findChildren<QTimer *>();
-    timers.first()->start();
-    QTest::qWait(310); // listed
-    QTimer *blinker = widget.findChild<QTimer *>(QStringLiteral("blink"));
-    blinker->start();
-    QThread::msleep(40); // listed
-    // 16. Events run for up to a time: a fixed wait, then a look; refused like any fixed wait
-    // when as long as a program's timer, or called a lower bound.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100); // listed
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50); // listed
-    loop.processEvents(QEventLoop::AllEvents, 30); // listed
-    QCoreApplication::processEvents(QEventLoop::AllEvents, Widget::kClickInterval); // listed
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 2); // listed
-
     // A judgement the table names.
     QTest::qWait(100); // accepted
-    // Rows name them, and no interval of the program the test includes is as long: a wait right
-    // after a clock or a process starts, a part of the program the test does not include.
+    // Rows name them, and each is shorter than every interval of the program the test includes
+    // (Widget's shortest: 250 ms): a wait right after a clock or a process starts, as long as a
+    // timer of a part of the program the test does not include.
     QTest::qWait(150); // accepted
     QElapsedTimer sinceTimer;
     sinceTimer.start();
-    QTest::qWait(320); // accepted
+    QTest::qWait(220); // accepted
     process.start(QStringLiteral("helper"), {});
-    QTest::qWait(330); // accepted
+    QTest::qWait(230); // accepted
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5); // accepted
     // Events run until none is left, or in a poll loop.
     QCoreApplication::processEvents(); // accepted

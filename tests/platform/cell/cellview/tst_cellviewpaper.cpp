@@ -65,7 +65,8 @@ void tst_CellViewPaper::cursorMovesFitNothing()
         QCOMPARE(fits, 1);
         for (int round = 0; round < 3; ++round)
             shown.keys(QStringLiteral("Right Right Down Down Down Down Left Up Right Down Left Left Up Up"));
-        QTest::qWait(600); // well past the pause a fit waits for
+        // A fit only runs while the verdicts are not current and leaves them current: once they
+        // are, any fit the moves started has run.
         QTRY_VERIFY_WITH_TIMEOUT(shown.view->paperVerdictsCurrent(), 10000);
         QCOMPARE(fits, 1);
         // A real change is fitted, once the user pauses.

@@ -119,7 +119,10 @@ void tst_SwitchAccount::switchTo(const QString &account, const QString &password
     QSignalSpy outcome(YDKUserManager::instance()->loginThread(), &QThread::finished);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnChange")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 10000);
-    QTest::qWait(50);
+    // The thread has posted its outcome: it is handled once the posted events run, and the
+    // window, kept disabled while the login was busy, is enabled again.
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isEnabled(), 10000);
 }
 
 void tst_SwitchAccount::switchLeavesTheProject()

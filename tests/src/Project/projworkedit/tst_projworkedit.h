@@ -172,6 +172,8 @@ private slots:
     void datesOfAnExistingWork_data();
     void datesOfAnExistingWork();
     void subItemOfAnExistingWork();
+    void unchangedWorkSendsNothing_data();
+    void unchangedWorkSendsNothing();
     void relationsRefused_data();
     void relationsRefused();
     void failedUpdateDeletesNewTables();
@@ -183,9 +185,11 @@ private slots:
 
 private:
     static YDKProjWorkInfo existingWork(const QString &tableIds);
-    // existingWork("tA,tB"), kept by the service as stored (with the work's id and project), in a
-    // shown editor over project, the service's calls cleared; null if it never shows.
-    std::unique_ptr<YDKProjWorkEdit> openStoredWork(YDKProject *project, DocumentStore::Work stored);
+    // work (existingWork("tA,tB") unless given), kept by the service as stored (with the work's id
+    // and project), in a shown editor over project, the service's calls cleared; null if it never
+    // shows.
+    std::unique_ptr<YDKProjWorkEdit> openStoredWork(YDKProject *project, DocumentStore::Work stored,
+        const YDKProjWorkInfo &work = existingWork(QStringLiteral("tA,tB")));
     static void changeReferences(YDKProjWorkEdit &editor, const QStringList &untick, const QStringList &tick);
     void setSavedStandard(int standard);
     int savedStandard();

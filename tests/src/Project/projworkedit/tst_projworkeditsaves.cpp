@@ -74,11 +74,11 @@ YDKProjWorkInfo tst_ProjWorkEdit::existingWork(const QString &tableIds)
     return work;
 }
 
-std::unique_ptr<YDKProjWorkEdit> tst_ProjWorkEdit::openStoredWork(YDKProject *project, DocumentStore::Work stored)
+std::unique_ptr<YDKProjWorkEdit> tst_ProjWorkEdit::openStoredWork(
+    YDKProject *project, DocumentStore::Work stored, const YDKProjWorkInfo &work)
 {
     // The service keeps the work and answers its update itself.
     m_store->install(m_double.document());
-    const YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
     stored.id = work.id;
     stored.projectId = QStringLiteral("p1");
     m_store->addWork(stored);
@@ -284,6 +284,94 @@ void tst_ProjWorkEdit::subItemOfAnExistingWork()
     QCOMPARE(QStringList({kept.division, kept.subDivision, kept.breakDown, kept.tableId}),
         QStringList({"自定义", "自定义", "自定义", "tA,tB"}));
     QCOMPARE(kept.endDate.left(10), QStringLiteral("2024-03-09"));
+}
+
+void tst_ProjWorkEdit::unchangedWorkSendsNothing_data()
+{
+    QTest::addColumn<QString>("division");
+    QTest::addColumn<QString>("subDivision");
+    QTest::addColumn<QString>("breakDown");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+
+    const QDateTime start(QDate(2024, 3, 5), QTime(8, 0));
+    const QDateTime end(QDate(2024, 3, 9), QTime(17, 30));
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    const QString custom = QStringLiteral("自定义");
+    QTest::newRow("all set") << "地基与基础"
+                             << "土方"
+                             << "钢筋" << start << end;
+    QTest::newRow("no sub-item") << "地基与基础"
+                                 << "土方"
+                                 << "" << start << end;
+    QTest::newRow("no sub-division") << "地基与基础"
+                                     << ""
+                                     << "" << start << end;
+    QTest::newRow("no division") << ""
+                                 << ""
+                                 << "" << start << end;
+    QTest::newRow("division null") << "null"
+                                   << ""
+                                   << "" << start << end;
+    QTest::newRow("division NULL") << "NULL"
+                                   << "土方"
+                                   << "钢筋" << start << end;
+    QTest::newRow("custom division") << custom << custom << custom << start << end;
+    QTest::newRow("custom division only") << custom << ""
+                                          << "" << start << end;
+    QTest::newRow("dates at midnight") << "地基与基础"
+                                       << "土方"
+                                       << "钢筋" << midnight << midnight;
+    QTest::newRow("no division, dates at midnight") << ""
+                                                    << ""
+                                                    << "" << midnight << midnight.addDays(3);
+    QTest::newRow("one day") << "地基与基础"
+                             << "土方"
+                             << "钢筋" << start << start;
+}
+
+// An existing work opened and 确定 clicked without a change, whatever it holds: nothing is sent,
+// the service keeps the work as it was (no division written, no time of day stamped).
+void tst_ProjWorkEdit::unchangedWorkSendsNothing()
+{
+    QFETCH(QString, division);
+    QFETCH(QString, subDivision);
+    QFETCH(QString, breakDown);
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, end);
+    setSavedStandard(1);
+    YDKProjWorkInfo work = existingWork(QStringLiteral("tA,tB"));
+    work.Division = division;
+    work.SubDivision = subDivision;
+    work.BreakDown = breakDown;
+    work.create_date = start;
+    work.end_date = end;
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    DocumentStore::Work stored;
+    stored.division = division;
+    stored.subDivision = subDivision;
+    stored.breakDown = breakDown;
+    stored.workPosition = work.WorkPosition;
+    stored.createDate = start.toString(format);
+    stored.endDate = end.toString(format);
+    stored.tableId = work.table_id;
+    auto fixture = makeWorkProject({kNational});
+    const std::unique_ptr<YDKProjWorkEdit> opened = openStoredWork(fixture->project.get(), stored, work);
+    QVERIFY(opened);
+    YDKProjWorkEdit &editor = *opened;
+    QSignalSpy done(&editor, &YDKProjWorkEdit::signalOkByNewExcel);
+    QPushButton *ok = shownOkButton(editor);
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(writePaths(m_double.document()), QStringList());
+    QCOMPARE(m_workspace->log, QStringList());
+    QCOMPARE(m_store->works().size(), 1);
+    const DocumentStore::Work &kept = m_store->works().first();
+    QCOMPARE(QStringList({kept.division, kept.subDivision, kept.breakDown, kept.createDate, kept.endDate}),
+        QStringList({division, subDivision, breakDown, stored.createDate, stored.endDate}));
+    QCOMPARE(done.count(), 1);
 }
 
 void tst_ProjWorkEdit::failedUpdateDeletesNewTables()

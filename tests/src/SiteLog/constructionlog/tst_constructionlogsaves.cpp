@@ -183,7 +183,10 @@ void tst_ConstructionLog::failedWriteOnTheWorkerSaidOnce()
     QVERIFY(!w->saveTimer()->isActive());
     cells->userEdit(2, 9, QStringLiteral("还是写不进去"));
     QVERIFY(!w->idleSaveTimer()->isActive());
-    QTest::qWait(100);
+    QVERIFY(!w->saveTimer()->isActive());
+    // No countdown runs and no save is under way: a box comes from what is pending now, or never.
+    w->waitForBackgroundSaves();
+    QCoreApplication::processEvents();
     QCOMPARE(boxes.texts().size(), 1);
 
     QVERIFY(QFile::remove(queue));

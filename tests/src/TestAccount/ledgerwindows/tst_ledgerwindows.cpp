@@ -265,17 +265,19 @@ void tst_LedgerWindows::closesWhenNoLongerActive()
     popup->show();
     popup->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(popup, 10000));
-    // Stays while it is the active window.
-    QTest::qWait(250);
-    QVERIFY(popup && popup->isVisible());
-
-    // Gone at the first check once it is no longer active, and the checks come often: counted
-    // rather than timed, so a busy machine that delays the checks does not fail it.
     const QList<QTimer *> timers = popup->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(timers.size(), 1);
     QTimer *checks = timers.first();
     QVERIFY(checks->isActive());
     QVERIFY(checks->interval() <= 100);
+    // Stays while it is the active window: three of its checks ran (the spy sees each after the
+    // popup's own slot) and it is still there.
+    QSignalSpy whileActive(checks, &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup || whileActive.count() >= 3, 10000);
+    QVERIFY(popup && popup->isVisible());
+
+    // Gone at the first check once it is no longer active, and the checks come often: counted
+    // rather than timed, so a busy machine that delays the checks does not fail it.
     // Only the checks that find it inactive count: on a busy machine one may come while the
     // other window's activation is still on its way.
     int checked = 0;

@@ -1,0 +1,6 @@
+#include "Ticker.h"
+
+Ticker::Ticker()
+{
+    m_tick->start(100);
+}

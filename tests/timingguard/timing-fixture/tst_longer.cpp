@@ -1,0 +1,90 @@
+// Fixed waits past the 100 ms tick of the program the test includes, and waits a count repeats:
+// scripts/check-test-timing refuses them whatever a row of README.md says (check-fixture.pl);
+// read, never compiled.
+#include "Ticker.h"
+
+#include <QtTest>
+
+namespace {
+constexpr int kTries = 3;
+}
+
+void pastTheTick()
+{
+    Ticker ticker;
+    // Shorter than the tick: rows name them.
+    QTest::qWait(60); // accepted
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 99); // accepted
+    // As long as the tick or longer, whatever the rows say.
+    QTest::qWait(150); // listed
+    QTest::qWait(100 + 50); // listed
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 150); // listed
+    QThread::msleep(100); // listed
+    QTimer::singleShot(120, &box, &QDialog::reject); // listed
+    // An event loop a single-shot timer ends is a fixed wait too.
+    QEventLoop loop;
+    QTimer::singleShot(120, &loop, &QEventLoop::quit); // listed
+    loop.exec();
+    QTimer quit;
+    quit.setSingleShot(true);
+    connect(&quit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    quit.start(120); // listed
+    loop.exec();
+    QCOMPARE(ticks, 1);
+    // A poll of the state: its step may be longer than the tick.
+    QTimer look;
+    look.setSingleShot(true);
+    connect(&look, &QTimer::timeout, [&] {
+        if (!ticker.ticked())
+            look.start(150); // accepted
+    });
+    look.start(150); // accepted
+    QTimer poll;
+    poll.setInterval(200); // accepted
+    poll.start();
+}
+
+void countedWaits()
+{
+    // A loop of fixed waits that only its count ends, then one look.
+    for (int i = 0; i < 3; ++i)
+        QTest::qWait(50); // listed
+    QCOMPARE(ticks, 3);
+    for (int i = 0; i < kTries; ++i) {
+        QTest::qWait(30); // listed
+        QCoreApplication::processEvents();
+    }
+    int tries = 0;
+    while (tries++ < kTries)
+        QThread::msleep(20); // listed
+    int turns = 0;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // listed
+    } while (++turns < 3);
+    QCOMPARE(ticks, 3);
+
+    // Loops a state ends, whatever else bounds them.
+    for (int i = 0; i < 1000 && !ticker.ticked(); ++i)
+        QTest::qWait(20); // accepted
+    while (spy.count() < 3)
+        QTest::qWait(20); // accepted
+    for (int i = 0; i < 1000; ++i) {
+        if (ticker.ticked())
+            break;
+        QTest::qWait(20); // accepted
+    }
+    int round = 0;
+    do {
+        QThread::msleep(5); // accepted
+    } while (!ticker.ticked() && ++round < 2000);
+    // Actions spaced by waits: a schedule, not a wait.
+    for (int i = 0; i < kTries; ++i) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::qWait(30); // accepted
+    }
+    // A count loop inside a poll loop is part of its poll.
+    while (!ticker.ticked()) {
+        for (int i = 0; i < 3; ++i)
+            QTest::qWait(10); // accepted
+    }
+}
