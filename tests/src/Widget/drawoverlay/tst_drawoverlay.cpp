@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -509,7 +510,9 @@ void tst_DrawOverlay::openLot(int column, int row)
     m_container->setCurrentIndex(1);
     m_ocx = m_container->getCurrentOcx();
     QVERIFY(m_ocx);
-    m_ocx->resize(1100, 900);
+    // Tall enough for the whole form.
+    m_container->resize(1200, 1100);
+    QTRY_VERIFY_WITH_TIMEOUT(m_ocx->height() >= 900, 10000);
     m_ocx->dynamicCall("MoveToCell(int, int)", column, row);
     cellOf(m_ocx)->clearCallLog();
 }
@@ -586,6 +589,7 @@ void tst_DrawOverlay::strikeShowsEveryRow()
     // The screen.
     const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect box = paintedBox();
+    QVERIFY(screen.rect().contains(box));
     QVERIFY2(lostInk(picture, screen, box, &where) == 0, qPrintable(where.join(' ')));
     QVERIFY(isFill(screen.pixel(box.center().x(), y > box.height() / 2 ? box.top() + 1 : box.bottom() - 1)));
 
@@ -753,9 +757,59 @@ void tst_DrawOverlay::strikeRefusedIsTold()
     QVERIFY(isInk(cellPicture().pixel(6, 1)));
 }
 
+// 抹删除线 over a line in the form's last rows: the row, blank once its picture is wiped, gives
+// height to others on paper and the screen follows, while the drawing view keeps the size the
+// user draws in. A line drawn low in the view is stored and shows in the smaller cell.
 void tst_DrawOverlay::strikeAfterWipeKept()
 {
-    QSKIP("todo");
+    const int column = 4, row = 24;
+    // As paper lays the form out: a row without a picture gives half its height away.
+    CellView::setPaperFitter([](const CellWorkbook &book, int sheet) {
+        const CellSheet &s = book.sheets[sheet];
+        CellPaperLayout layout;
+        layout.rowHeights = s.rowHeights;
+        bool picture = false;
+        for (int c = 1; c <= s.cols; ++c)
+            picture = picture || s.cell(c, row).picture >= 0;
+        if (!picture)
+            layout.rowHeights[row] /= 2;
+        return layout;
+    });
+    auto unset = qScopeGuard([] { CellView::setPaperFitter({}); });
+    openLot(column, row);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+    auto *cellView = qobject_cast<CellView *>(cellOf(m_ocx)->view());
+    QVERIFY(cellView);
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent(), 10000);
+    const int blank = cellView->shownRowPx(row);
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(2, 2, 20, 2));
+    QVERIFY(m_container->saveLine());
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) > blank, 10000);
+    const int tall = paintedBox().height();
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    m_container->refreshDrawView();
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) == blank, 10000);
+    QVERIFY(paintedBox().height() < tall);
+    const QSize view = m_container->drawView()->size();
+    QCOMPARE(view.height(), tall + 2);
+    const int low = view.height() - 4; // below the cell as it is now
+    QVERIFY(low > paintedBox().height());
+    draw(QLine(2, low, view.width() - 3, low));
+    QVERIFY(m_container->saveLine());
+
+    const QImage picture = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QStringList where;
+    QCOMPARE(countIn(picture, picture.rect(), isInk), view.width() - 4);
+    QVERIFY(lostInk(picture, picture, picture.rect(), &where) == 0);
+    // Holding a picture again, the row takes its height back.
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) > blank, 10000);
+    const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(screen.rect().contains(paintedBox()));
+    QVERIFY2(lostInk(picture, screen, paintedBox(), &where) == 0, qPrintable(where.join(' ')));
 }
 
 QTEST_MAIN(tst_DrawOverlay)
