@@ -170,6 +170,8 @@ private slots:
     void overlayEnds();
     void strikeShowsEveryRow_data();
     void strikeShowsEveryRow();
+    void oldLineShowsEveryRow_data() { strikeShowsEveryRow_data(); }
+    void oldLineShowsEveryRow();
     void strikeKeepsFillAndText();
     void strikeOverMark();
     void strikeOverSharedMark();
@@ -529,7 +531,7 @@ void tst_DrawOverlay::strikeShowsEveryRow_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("slanted");
-    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("percent"); // below 0: from the top left corner to the bottom right one
     // The wide empty upper cell of 监理单位验收结论 and one narrow value cell.
     const struct
     {
@@ -543,6 +545,8 @@ void tst_DrawOverlay::strikeShowsEveryRow_data()
                     << cell.column << cell.row << slanted << percent;
             }
         }
+        // Corner to corner: every pixel row of the cell inked, whichever a scaling drops.
+        QTest::addRow("%s, corner to corner", cell.name) << cell.column << cell.row << true << -50;
     }
 }
 
@@ -567,7 +571,10 @@ void tst_DrawOverlay::strikeShowsEveryRow()
     m_container->showDrawOverlay();
     m_container->setDrawing(true);
     const QSize view = m_container->drawView()->size();
-    const int y = view.height() * percent / 100, rise = slanted ? std::max(2, view.height() / 10) : 0;
+    const int y = view.height() * std::abs(percent) / 100,
+              rise = !slanted ? 0
+        : percent < 0         ? view.height()
+                              : std::max(2, view.height() / 10);
     const QLine line(2, std::max(1, y - rise), view.width() - 3, std::min(view.height() - 2, y + rise));
     draw(line);
     QVERIFY(m_container->saveLine());
@@ -615,6 +622,40 @@ void tst_DrawOverlay::strikeShowsEveryRow()
     }
     // Paper's pixels are not the screen's: a pixel of leeway across too.
     QVERIFY2(lostInk(picture, page, paper, &where, 1) == 0, qPrintable(where.join(' ')));
+}
+
+// A line stored before: a white picture of the cell's size with its grid pixels, placed at its
+// own size (shrunk to fit) at the cell's top left. Every inked row of it shows on the screen.
+void tst_DrawOverlay::oldLineShowsEveryRow()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, slanted);
+    QFETCH(int, percent);
+    openLot(column, row);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+    const QRect box = paintedBox();
+    QImage old(box.size() + QSize(2, 2), QImage::Format_RGB32);
+    old.fill(Qt::white);
+    const int y = old.height() * std::abs(percent) / 100,
+              rise = !slanted ? 0
+        : percent < 0         ? old.height()
+                              : std::max(2, old.height() / 10);
+    {
+        QPainter p(&old);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(2, std::max(1, y - rise), old.width() - 3, std::min(old.height() - 2, y + rise));
+    }
+    const QString file = m_dir.filePath(QStringLiteral("old.bmp"));
+    QVERIFY(old.save(file));
+    const int index = m_ocx->dynamicCall("AddImage(string)", file).toInt();
+    m_ocx->dynamicCall("SetCellImage(int,int,int,int,int,int,int)", column, row, 0, index, 0, 0, 0);
+
+    const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(screen.rect().contains(box));
+    const QRect shown(box.topLeft(), old.size().scaled(box.size(), Qt::KeepAspectRatio));
+    QStringList where;
+    QVERIFY2(lostInk(old, screen, shown, &where) == 0, qPrintable(where.join(' ')));
 }
 
 void tst_DrawOverlay::strikeKeepsFillAndText()
