@@ -134,14 +134,14 @@ int countIn(const QImage &image, const QRect &box, const std::function<bool(QRgb
     return n;
 }
 
-// The first page of a PDF as pdftoppm shows it at 300 dpi, larger than the screen; null when the tool is missing.
+// The first page of a PDF as pdftoppm shows it at 200 dpi, larger than the screen; null when the tool is missing.
 QImage pdfPage(const QString &pdf)
 {
     const QString base = pdf + QStringLiteral("-page");
     QProcess render;
     render.start(QStringLiteral("pdftoppm"),
         {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"),
-            QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+            QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
     if (!render.waitForFinished(60000) || render.exitCode() != 0)
         return QImage();
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
