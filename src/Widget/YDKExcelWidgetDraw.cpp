@@ -209,6 +209,12 @@ bool YDKExcelWidget::saveLine()
         return false;
     }
     const int sheet = currentSheet();
+    const auto tellNoRoom = [this] {
+        YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
+                                               "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
+                                    .arg(QDir::toNativeSeparators(QDir::tempPath())),
+            this);
+    };
     // The lines are where the user drew them in the view, which may be larger than the cell by
     // now (a row shrinks once its picture is wiped): the canvas is the view's cell, less the
     // grid's pixels, and fills the cell's painted box whatever its size, so no line is cut off.
@@ -217,10 +223,7 @@ bool YDKExcelWidget::saveLine()
         box = QRect(QPoint(0, 0), m_drawView->size().expandedTo(QSize(1, 1)));
     const std::unique_ptr<QTemporaryFile> temporary = lineFile();
     if (!temporary) {
-        YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
-                                               "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
-                                    .arg(QDir::toNativeSeparators(QDir::tempPath())),
-            this);
+        tellNoRoom();
         return false;
     }
     // A transparent ground: the cell's fill and text show through between the lines.
@@ -244,10 +247,7 @@ bool YDKExcelWidget::saveLine()
         painter.drawLines(m_drawView->lines().toVector());
     }
     if (!writePicture(canvas, temporary->fileName())) {
-        YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
-                                               "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
-                                    .arg(QDir::toNativeSeparators(QDir::tempPath())),
-            this);
+        tellNoRoom();
         return false;
     }
     if (!setLinePicture(column, row, sheet, temporary->fileName())) {
