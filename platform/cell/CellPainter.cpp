@@ -251,7 +251,7 @@ const QImage &CellPainter::shownPicture(int index, const QSize &size)
     if (it != m_shownPictures.end() && it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size())
         return it->image;
     if (it == m_shownPictures.end()) {
-        if (m_shownPictures.size() > 256)
+        if (m_shownPictures.size() > 64) // each a whole picture: few kept
             m_shownPictures.clear();
         it = m_shownPictures.insert(key, CachedPicture());
     }
