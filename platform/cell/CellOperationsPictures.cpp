@@ -45,6 +45,17 @@ struct CellOperations::Pictures
         return c ? c->picture : -1;
     }
 
+    // (col, row, sheet, &fit, &horizontal, &vertical): how the cell's picture is placed, as
+    // SetCellImage took it; the picture's index, -1 without one.
+    static QVariant getCellImageStyle(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressedRead(x, a);
+        a.out(3, c ? c->pictureFit : 0);
+        a.out(4, c ? c->pictureHAlign : 0);
+        a.out(5, c ? c->pictureVAlign : 0);
+        return c ? c->picture : -1;
+    }
+
     // (col1, row1, col2, row2, sheet): the indexes GetCellImageIndex gives, row by row.
     static QVariant getCellImageIndexes(CellControl &x, CellArgs &a)
     {
@@ -193,6 +204,7 @@ CellOperations::Table CellOperations::pictures()
         {"SaveImageFile", 2, Reads, &Pictures::saveImageFile},
         {"GetCellImageIndex", 3, Reads, &Pictures::getCellImageIndex},
         {"GetCellImageIndexes", 5, Reads, &Pictures::getCellImageIndexes},
+        {"GetCellImageStyle", 6, Reads, &Pictures::getCellImageStyle},
         {"SetCellImage", 7, Changes, &Pictures::setCellImage},
         {"SetCellFloatImage", 5, Changes, &Pictures::setCellFloatImage},
         {"GetFirstFloatImage", 1, Reads, &Pictures::getFirstFloatImage},

@@ -89,6 +89,7 @@ void CellPainter::setMono(bool mono)
     if (mono != m_mono) {
         m_pictures.clear();
         m_floatPictures.clear();
+        m_shownPictures.clear();
     }
     m_mono = mono;
 }
@@ -238,6 +239,29 @@ const QImage &CellPainter::floatPicture(int index)
     return c.image;
 }
 
+const QImage &CellPainter::shownPicture(int index, const QSize &size)
+{
+    const QImage &source = picture(index);
+    if (source.isNull() || source.size() == size || size.isEmpty())
+        return source;
+    const QByteArray &bytes = m_pictures[index].bytes;
+    const quint64 key
+        = (quint64(quint32(index)) << 32) | (quint64(size.width() & 0xffff) << 16) | quint64(size.height() & 0xffff);
+    auto it = m_shownPictures.find(key);
+    if (it != m_shownPictures.end() && it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size())
+        return it->image;
+    if (it == m_shownPictures.end()) {
+        if (m_shownPictures.size() > 64) // each a whole picture: few kept
+            m_shownPictures.clear();
+        it = m_shownPictures.insert(key, CachedPicture());
+    }
+    it->bytes = bytes;
+    // Nearest-pixel scaling would drop whole rows and columns: a one-pixel line drawn into the
+    // cell would vanish where paper prints it.
+    it->image = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return it->image;
+}
+
 bool CellPainter::printHidden(const CellSheet &s, int c, int r) const
 {
     if (m_screen || !s.isCell(c, r))
@@ -310,7 +334,10 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
         m_markRect = pictureRect(box, mark->size(), cell);
-        p.drawImage(m_markRect, *mark);
+        if (m_screen)
+            p.drawImage(m_markRect.topLeft(), shownPicture(cell.picture, m_markRect.size().toSize()));
+        else
+            p.drawImage(m_markRect, *mark);
         p.restore();
         m_mark = mark;
     }

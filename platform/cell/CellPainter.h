@@ -181,6 +181,9 @@ public:
     // so a stamp or signature scanned without transparency lays down only its ink and never a
     // white box over the values under it.
     const QImage &floatPicture(int index);
+    // Screen: the picture at size, scaled down by averaging, so no line of it is lost between
+    // pixels; the picture itself at its own size.
+    const QImage &shownPicture(int index, const QSize &size);
 
     // The shown cells outside merged blocks, then every block that reaches the grid, each block
     // at blockRect (its whole extent, which may run beyond the grid).
@@ -321,6 +324,7 @@ private:
     };
     QHash<int, CachedPicture> m_pictures;
     QHash<int, CachedPicture> m_floatPictures; // bytes: those of the decoded picture it came from
+    QHash<quint64, CachedPicture> m_shownPictures; // by index and size; bytes as m_floatPictures
     // Single-line texts laid out once per font: repainting and scrolling reuse them.
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;

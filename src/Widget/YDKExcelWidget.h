@@ -218,6 +218,12 @@ public:
     // Exports the cell's picture to file; false for a cell without one.
     bool saveCellPicture(int row, int column, int sheet, const QString &file);
 
+private:
+    // file as the cell's own picture, stretched to the cell; false when the control refused it.
+    bool setLinePicture(int column, int row, int sheet, const QString &file);
+    // Whether any other cell of the document shows picture index.
+    bool pictureShownElsewhere(int index, int column, int row, int sheet);
+
 public slots:
     void tabCloseRequested(int index);
     // The control's events by name: a "ChangeCell…" marks the current tab modified.
@@ -232,10 +238,11 @@ public slots:
     // when that was its last button.
     void removeAttButton();
     void onCurrentTabChanged(int index);
-    // Renders the drawn lines into the current cell's picture and ends drawing; nothing happens
-    // unless drawing was started. When the picture cannot pass through the temporary folder
-    // (full, not writable) a box says so and drawing goes on with the lines kept, so the user
-    // can make room and confirm again: false then, true otherwise.
+    // Renders the drawn lines, over a transparent ground and over any picture the cell shows,
+    // into the current cell's picture, stretched to the cell, and ends drawing; nothing happens
+    // unless drawing was started. When the picture cannot be stored (no current cell, a full or
+    // unwritable temporary folder, a picture the control refuses) a box says so and drawing goes
+    // on with the lines kept, so the user can confirm again or cancel: false then, true otherwise.
     bool saveLine();
     void saveCurPosFile();
     void closeCurPosFile();

@@ -30,7 +30,8 @@ std::unique_ptr<QTemporaryFile> lineFile()
     const QString folder = platform::privateTempFolder(QStringLiteral("ydk-line"));
     if (folder.isEmpty())
         return nullptr;
-    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/tmpLine-XXXXXX.bmp"));
+    // PNG: the lines' transparent ground survives the round through the file.
+    auto file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/tmpLine-XXXXXX.png"));
     if (!file->open())
         return nullptr;
     file->close(); // the name stays ours until the object goes, and the file with it
@@ -43,7 +44,7 @@ bool writePicture(const QImage &canvas, const QString &path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "BMP"))
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, "PNG"))
         return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -51,6 +52,23 @@ bool writePicture(const QImage &canvas, const QString &path)
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     return written && file.error() == QFileDevice::NoError;
+}
+
+// Where the cell's picture of that size shows in box, placed as SetCellImage's fit and alignment
+// say, as the control draws it.
+QRect pictureInBox(const QRect &box, const QSize &image, int fit, int horizontal, int vertical)
+{
+    QSize size = image;
+    if (fit == 1)
+        size = box.size();
+    else if (fit == 3 || (fit != 4 && (image.width() > box.width() || image.height() > box.height())))
+        size = image.scaled(box.size(), Qt::KeepAspectRatio);
+    auto offset = [](int room, int used, int align) {
+        return align == 2 ? (room - used) / 2 : align == 3 ? room - used : 0;
+    };
+    return QRect(QPoint(box.left() + offset(box.width(), size.width(), horizontal),
+                     box.top() + offset(box.height(), size.height(), vertical)),
+        size);
 }
 
 } // namespace
@@ -183,33 +201,100 @@ bool YDKExcelWidget::saveLine()
 {
     if (!m_drawing || !m_drawView)
         return true;
-    const QList<QLine> lines = m_drawView->lines();
-    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
-    if (currentCellRect(column, row, left, top, right, bottom)) {
-        const std::unique_ptr<QTemporaryFile> temporary = lineFile();
-        QImage canvas;
-        // A picture the cell already has is drawn over; one that cannot be exported is replaced.
-        if (temporary
-            && (!saveCellPicture(row, column, currentSheet(), temporary->fileName())
-                || !canvas.load(temporary->fileName()))) {
-            canvas = QImage(right - left, bottom - top, QImage::Format_RGB32);
-            canvas.fill(Qt::white);
+    QAxWidget *ocx = getCurrentOcx();
+    int column = 0, row = 0;
+    if (!ocx || !currentCellPosition(column, row)) {
+        YDKMessageBox::showInfo(
+            QStringLiteral("线条无法保存：找不到当前单元格。画好的线条仍保留，可点“取消”放弃。"), this);
+        return false;
+    }
+    const int sheet = currentSheet();
+    const auto tellNoRoom = [this] {
+        YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
+                                               "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
+                                    .arg(QDir::toNativeSeparators(QDir::tempPath())),
+            this);
+    };
+    // The lines are where the user drew them in the view, which may be larger than the cell by
+    // now (a row shrinks once its picture is wiped): the canvas is the view's cell, less the
+    // grid's pixels, and fills the cell's painted box whatever its size, so no line is cut off.
+    QRect box = QRect(QPoint(0, 0), m_drawView->size()).adjusted(1, 1, -1, -1);
+    if (box.isEmpty())
+        box = QRect(QPoint(0, 0), m_drawView->size().expandedTo(QSize(1, 1)));
+    const std::unique_ptr<QTemporaryFile> temporary = lineFile();
+    if (!temporary) {
+        tellNoRoom();
+        return false;
+    }
+    // A transparent ground: the cell's fill and text show through between the lines.
+    QImage canvas(box.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        QImage existing;
+        // A picture the cell already has (a mark) stays where the cell shows it; one that cannot
+        // be exported is replaced.
+        if (saveCellPicture(row, column, sheet, temporary->fileName()) && existing.load(temporary->fileName())) {
+            QList<QVariant> style {column, row, sheet, 0, 0, 0};
+            ocx->dynamicCall("GetCellImageStyle(int,int,int,int&,int&,int&)", style);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(pictureInBox(canvas.rect(), existing.size(), style.value(3).toInt(),
+                                  style.value(4).toInt(), style.value(5).toInt()),
+                existing);
         }
-        if (temporary) {
-            QPainter painter(&canvas);
-            painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
-            painter.drawLines(lines.toVector());
-        }
-        if (!temporary || !writePicture(canvas, temporary->fileName())) {
-            YDKMessageBox::showInfo(QStringLiteral("线条无法保存到单元格：临时文件夹已满或不能写入（%1）。\n"
-                                                   "画好的线条仍保留，请清理磁盘空间后再点“确定”。")
-                                        .arg(QDir::toNativeSeparators(QDir::tempPath())),
-                this);
-            return false;
-        }
-        setCellPicture(column, row, 0, temporary->fileName());
+        painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+        painter.translate(-box.topLeft());
+        painter.drawLines(m_drawView->lines().toVector());
+    }
+    if (!writePicture(canvas, temporary->fileName())) {
+        tellNoRoom();
+        return false;
+    }
+    if (!setLinePicture(column, row, sheet, temporary->fileName())) {
+        YDKMessageBox::showInfo(
+            QStringLiteral("线条无法保存：表格不接受这张图片。画好的线条仍保留，可再点“确定”或点“取消”放弃。"), this);
+        return false;
     }
     m_drawing = false;
     closeDrawOverlay();
     return true;
+}
+
+bool YDKExcelWidget::setLinePicture(int column, int row, int sheet, const QString &file)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    int index = ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, sheet).toInt();
+    // A picture other cells show too (a mark the random fill shares) keeps its look there: the
+    // lines go into a picture of this cell's own.
+    if (index >= 0 && pictureShownElsewhere(index, column, row, sheet))
+        index = -1;
+    if (index < 0) {
+        index = ocx->dynamicCall("AddImage(string)", file).toInt();
+        if (index < 0)
+            return false;
+    } else if (!ocx->dynamicCall("UpdateImage(int,string)", index, file).toBool()) {
+        return false;
+    }
+    // Stretched to the cell's painted box, as the lines were drawn over it.
+    QList<QVariant> args {column, row, sheet, index, 1, 0, 0};
+    return ocx->dynamicCall("SetCellImage(int,int,int,int,int,int,int)", args).toInt() > 0;
+}
+
+bool YDKExcelWidget::pictureShownElsewhere(int index, int column, int row, int sheet)
+{
+    QAxWidget *ocx = getCurrentOcx();
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s) {
+        const int rows = ocx->dynamicCall("GetRows(int)", s).toInt();
+        const int cols = ocx->dynamicCall("GetCols(int)", s).toInt();
+        if (rows < 1 || cols < 1)
+            continue;
+        const QVector<int> indexes
+            = ocx->dynamicCall("GetCellImageIndexes(int,int,int,int,int)", 1, 1, cols, rows, s).value<QVector<int>>();
+        for (int k = 0; k < indexes.size(); ++k) {
+            if (indexes[k] == index && !(s == sheet && k % cols + 1 == column && k / cols + 1 == row))
+                return true;
+        }
+    }
+    return false;
 }

@@ -445,7 +445,7 @@ void tst_CellCalls::outOfRangeIsHarmless()
         QVERIFY2(result.isValid(), op.name.constData());
         QVERIFY2(CellDocument::save(cellOf(w)->workbook()) == before, op.name.constData());
         if (cellAddressed(op.name) && op.name.startsWith("Get")) {
-            const bool picture = op.name == "GetCellImageIndex";
+            const bool picture = op.name == "GetCellImageIndex" || op.name == "GetCellImageStyle";
             const bool neutral
                 = picture ? result.toInt() == -1 : (result.toString().isEmpty() || result.toDouble() == 0);
             QVERIFY2(neutral, op.name.constData());

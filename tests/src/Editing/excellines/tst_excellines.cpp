@@ -252,7 +252,7 @@ void tst_ExcelLines::deletionLineMode()
     const int picture = pictureAt(3, 4);
     QVERIFY(picture >= 0);
     QCOMPARE(argsOf(m_bench->cell()->callLog(), "setcellimage(int,int,int,int,int,int,int)"),
-        QVariantList({3, 4, kSheet, picture, 0, 0, 0}));
+        QVariantList({3, 4, kSheet, picture, 1, 0, 0}));
     QVERIFY(edit->editAction(QStringLiteral("画删除线"))->isEnabled());
     QVERIFY(edit->editAction(QStringLiteral("复制"))->isEnabled());
     for (const QString &text : QStringList {"确定", "抹删除线", "取消"})

@@ -4,7 +4,9 @@
 #include "../../../updater/downloadtask/OtherAccount.h"
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellView.h"
 #include "CustomWidget.h"
+#include "OfficeConversion.h"
 #include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -19,6 +21,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -49,6 +54,99 @@ QStringList pictureCalls(QAxWidget *ocx)
     return calls;
 }
 
+// A light fill no line or text has: it shows where the cell lies on paper, and that the lines'
+// ground lets it through.
+const QColor kFill(0xc0, 0xf0, 0xff);
+
+bool isFill(QRgb px)
+{
+    return qAbs(qRed(px) - kFill.red()) < 24 && qAbs(qGreen(px) - kFill.green()) < 24
+        && qAbs(qBlue(px) - kFill.blue()) < 24;
+}
+
+bool isInk(QRgb px)
+{
+    return qAlpha(px) >= 128 && qGray(px) < 160;
+}
+
+// The inked pixels of a picture stretched over box in image that have no dark pixel at their
+// place there (one row of leeway up and down, none across): a pixel row scaled away shows here.
+int lostInk(const QImage &picture, const QImage &image, const QRectF &box, QStringList *where, int across = 0)
+{
+    const double sx = box.width() / picture.width(), sy = box.height() / picture.height();
+    int lost = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!isInk(picture.pixel(x, y)))
+                continue;
+            const int x0 = int(std::floor(box.left() + x * sx)) - across,
+                      x1 = std::max(x0, int(std::ceil(box.left() + (x + 1) * sx)) - 1 + across);
+            const int y0 = int(std::floor(box.top() + y * sy)) - 1, y1 = int(std::ceil(box.top() + (y + 1) * sy));
+            bool shown = false;
+            for (int iy = std::max(0, y0); iy <= std::min(image.height() - 1, y1) && !shown; ++iy) {
+                for (int ix = std::max(0, x0); ix <= std::min(image.width() - 1, x1) && !shown; ++ix)
+                    shown = isInk(image.pixel(ix, iy));
+            }
+            if (!shown) {
+                if (lost++ < 4)
+                    *where << QStringLiteral("(%1, %2)").arg(x).arg(y);
+            }
+        }
+    }
+    return lost;
+}
+
+// The bounding box of the fill's pixels in image.
+QRect fillBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (isFill(line[x]))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// A mark as the measured check sets it: a red triangle on a transparent ground, 34 × 26.
+QString markFile(const QString &folder)
+{
+    QImage mark(34, 26, QImage::Format_ARGB32);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::red);
+    p.drawPolygon(QPolygon({QPoint(17, 1), QPoint(32, 24), QPoint(2, 24)}));
+    p.end();
+    const QString file = folder + QStringLiteral("/mark.png");
+    return mark.save(file) ? file : QString();
+}
+
+int countIn(const QImage &image, const QRect &box, const std::function<bool(QRgb)> &what)
+{
+    int n = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y) {
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x)
+            n += what(image.pixel(x, y));
+    }
+    return n;
+}
+
+// The first page of a PDF as pdftoppm shows it at 200 dpi, larger than the screen; null when the tool is missing.
+QImage pdfPage(const QString &pdf)
+{
+    const QString base = pdf + QStringLiteral("-page");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"),
+            QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return QImage();
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class tst_DrawOverlay : public QObject
@@ -70,11 +168,24 @@ private slots:
     void fullTemporaryFolderKeepsLines();
     void overlayEnds_data();
     void overlayEnds();
+    void strikeShowsEveryRow_data();
+    void strikeShowsEveryRow();
+    void oldLineShowsEveryRow_data() { strikeShowsEveryRow_data(); }
+    void oldLineShowsEveryRow();
+    void strikeKeepsFillAndText();
+    void strikeOverMark();
+    void strikeOverSharedMark();
+    void strikeAfterWipeKept();
+    void strikeRefusedIsTold();
 
 private:
+    // Opens the inspection-lot form in a second tab, current, with the cell (column, row) current.
+    void openLot(int column, int row);
+    // The painted box of the current cell on the control: inside its grid pixels.
+    QRect paintedBox() const;
     void draw(const QLine &line);
-    // The picture of cell (3, 4) on sheet 0, null without one.
-    QImage cellPicture() const;
+    // The picture of a cell on sheet 0, null without one.
+    QImage cellPicture(int column = 3, int row = 4) const;
     QRect cellRect() const;
 
     QTemporaryDir m_dir;
@@ -143,9 +254,9 @@ QRect tst_DrawOverlay::cellRect() const
     return QRect(QPoint(args.at(2).toInt(), args.at(3).toInt()), QPoint(args.at(4).toInt(), args.at(5).toInt()));
 }
 
-QImage tst_DrawOverlay::cellPicture() const
+QImage tst_DrawOverlay::cellPicture(int column, int row) const
 {
-    const int index = m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", 3, 4, 0).toInt();
+    const int index = m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt();
     if (index < 0)
         return QImage();
     return QImage::fromData(cellOf(m_ocx)->workbook().pictures.at(index).bytes);
@@ -179,13 +290,15 @@ void tst_DrawOverlay::linesIntoNewPicture()
 
     QVERIFY(!m_container->shield() && !m_container->drawView());
     QVERIFY(!m_container->isDrawing());
-    QCOMPARE(pictureCalls(m_ocx), QStringList({"addimage file", "setcellimage 3,4,0,0,0,0,0"}));
+    // Stretched over the cell inside its grid pixels, where the view lay: a pixel of the view is
+    // one of the picture, one up and left.
+    QCOMPARE(pictureCalls(m_ocx), QStringList({"addimage file", "setcellimage 3,4,0,0,1,0,0"}));
     const QImage picture = cellPicture();
-    QCOMPARE(picture.size(), size);
-    QCOMPARE(picture.pixelColor(7, 2), QColor(Qt::black));
-    QCOMPARE(picture.pixelColor(4, 6), QColor(Qt::black));
-    QCOMPARE(picture.pixelColor(10, 6), QColor(Qt::white));
-    QCOMPARE(picture.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::white));
+    QCOMPARE(picture.size(), size - QSize(2, 2));
+    QCOMPARE(picture.pixelColor(6, 1), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(3, 5), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(9, 5), QColor(Qt::transparent));
+    QCOMPARE(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::transparent));
 }
 
 void tst_DrawOverlay::linesOverExistingPicture()
@@ -202,15 +315,19 @@ void tst_DrawOverlay::linesOverExistingPicture()
 
     m_container->showDrawOverlay();
     m_container->setDrawing(true);
+    const QSize size = m_container->drawView()->size();
     draw(QLine(0, 5, 20, 5));
     m_container->saveLine();
     QCOMPARE(pictureCalls(m_ocx),
         QStringList({QStringLiteral("updateimage %1,file").arg(index),
-            QStringLiteral("setcellimage 3,4,0,%1,0,0,0").arg(index)}));
+            QStringLiteral("setcellimage 3,4,0,%1,1,0,0").arg(index)}));
+    // The red picture where the cell showed it, at its top left, under the line.
     const QImage picture = cellPicture();
-    QCOMPARE(picture.size(), red.size());
-    QCOMPARE(picture.pixelColor(10, 5), QColor(Qt::black));
+    QCOMPARE(picture.size(), size - QSize(2, 2));
+    QCOMPARE(picture.pixelColor(10, 4), QColor(Qt::black));
     QCOMPARE(picture.pixelColor(10, 8), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(29, 11), QColor(Qt::red));
+    QCOMPARE(picture.pixelColor(31, 8), QColor(Qt::transparent));
 }
 
 void tst_DrawOverlay::linesPastNamesOfAnotherAccount_data()
@@ -262,9 +379,9 @@ void tst_DrawOverlay::linesPastNamesOfAnotherAccount()
     qputenv("TMPDIR", oldTemp);
 
     const QImage picture = cellPicture();
-    QCOMPARE(picture.size(), size);
-    QCOMPARE(picture.pixelColor(7, 2), QColor(Qt::black));
-    QCOMPARE(picture.pixelColor(7, 6), QColor(Qt::white));
+    QCOMPARE(picture.size(), size - QSize(2, 2));
+    QCOMPARE(picture.pixelColor(6, 1), QColor(Qt::black));
+    QCOMPARE(picture.pixelColor(6, 5), QColor(Qt::transparent));
     QVERIFY(notes.open(QIODevice::ReadOnly));
     QCOMPARE(notes.readAll(), QByteArray("the user's notes\n"));
     QFile planted(QFile::decodeName(at));
@@ -357,7 +474,7 @@ void tst_DrawOverlay::fullTemporaryFolderKeepsLines()
     QVERIFY(m_container->saveLine());
     QCOMPARE(boxes.texts(), QStringList());
     QVERIFY(!m_container->drawView());
-    QCOMPARE(cellPicture().pixelColor(7, 2), QColor(Qt::black));
+    QCOMPARE(cellPicture().pixelColor(6, 1), QColor(Qt::black));
 }
 
 void tst_DrawOverlay::overlayEnds_data()
@@ -383,6 +500,357 @@ void tst_DrawOverlay::overlayEnds()
         emit m_container->tabWidget()->tabCloseRequested(0);
     QVERIFY(!shield && !view);
     QVERIFY(!m_container->shield() && !m_container->drawView());
+}
+
+void tst_DrawOverlay::openLot(int column, int row)
+{
+    QByteArray document, config;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config));
+    const QString path = m_project->editPath() + QStringLiteral("lot.ydk");
+    QVERIFY(writeTableFile(document, config, path));
+    QVERIFY(m_container->openTable(path, QStringLiteral("乙")) > 0);
+    m_container->setCurrentIndex(1);
+    m_ocx = m_container->getCurrentOcx();
+    QVERIFY(m_ocx);
+    // Tall enough for the whole form.
+    m_container->resize(1200, 1100);
+    QTRY_VERIFY_WITH_TIMEOUT(m_ocx->height() >= 900, 10000);
+    m_ocx->dynamicCall("MoveToCell(int, int)", column, row);
+    cellOf(m_ocx)->clearCallLog();
+}
+
+QRect tst_DrawOverlay::paintedBox() const
+{
+    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
+    m_container->currentCellRect(column, row, left, top, right, bottom);
+    return QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2));
+}
+
+void tst_DrawOverlay::strikeShowsEveryRow_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("slanted");
+    QTest::addColumn<int>("percent"); // below 0: from the top left corner to the bottom right one
+    // The wide empty upper cell of 监理单位验收结论 and one narrow value cell.
+    const struct
+    {
+        const char *name;
+        int column, row;
+    } cells[] = {{"wide merged", 4, 24}, {"narrow", 8, 10}};
+    for (const auto &cell : cells) {
+        for (const bool slanted : {false, true}) {
+            for (const int percent : {10, 50, 90}) {
+                QTest::addRow("%s, %s at %d %%", cell.name, slanted ? "slanted" : "horizontal", percent)
+                    << cell.column << cell.row << slanted << percent;
+            }
+        }
+        // Corner to corner: every pixel row of the cell inked, whichever a scaling drops.
+        QTest::addRow("%s, corner to corner", cell.name) << cell.column << cell.row << true << -50;
+    }
+}
+
+// Every inked pixel row of the stored line shows on the screen (a grab of the real view) and on
+// paper (the PDF as pdftoppm shows it), and the cell's fill shows beside the line.
+void tst_DrawOverlay::strikeShowsEveryRow()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, slanted);
+    QFETCH(int, percent);
+    openLot(column, row);
+    const int fill = m_ocx
+                         ->dynamicCall("FindColorIndex(int, int)",
+                             int(qRgb(kFill.blue(), kFill.green(), kFill.red()) & 0xffffff), 1)
+                         .toInt();
+    QVERIFY(fill >= 0);
+    m_ocx->dynamicCall("SetCellBackColor(int, int, int, int)", column, row, 0, fill);
+    // Empty: only the line inks the cell (a measured value may have been drawn into it).
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    const QSize view = m_container->drawView()->size();
+    const int y = view.height() * std::abs(percent) / 100,
+              rise = !slanted ? 0
+        : percent < 0         ? view.height()
+                              : std::max(2, view.height() / 10);
+    const QLine line(2, std::max(1, y - rise), view.width() - 3, std::min(view.height() - 2, y + rise));
+    draw(line);
+    QVERIFY(m_container->saveLine());
+    const QImage picture = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    QStringList where;
+    QVERIFY(lostInk(picture, picture, picture.rect(), &where) == 0);
+    int inkRows = 0;
+    for (int py = 0; py < picture.height(); ++py) {
+        bool inked = false;
+        for (int px = 0; px < picture.width(); ++px)
+            inked = inked || isInk(picture.pixel(px, py));
+        inkRows += inked;
+    }
+    QVERIFY2(inkRows == line.dy() + 1, qPrintable(QString::number(inkRows)));
+    // Between the lines the ground lets the cell through.
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);
+
+    // The screen.
+    const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box = paintedBox();
+    QVERIFY(screen.rect().contains(box));
+    QVERIFY2(lostInk(picture, screen, box, &where) == 0, qPrintable(where.join(' ')));
+    QVERIFY(isFill(screen.pixel(box.center().x(), y > box.height() / 2 ? box.top() + 1 : box.bottom() - 1)));
+
+    // Paper.
+    QTemporaryDir temp;
+    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
+    // At a scale that holds the whole form on its first page.
+    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
+    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
+    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
+    const QImage page = pdfPage(pdf);
+    if (page.isNull())
+        QSKIP("pdftoppm is not installed");
+    if (qEnvironmentVariableIsSet("STRIKE_SHOTS"))
+        page.save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/page.png"));
+    const QRect paper = fillBox(page);
+    QVERIFY(paper.width() > 10 && paper.height() > 5);
+    if (qEnvironmentVariableIsSet("STRIKE_SHOTS")) {
+        page.copy(paper.adjusted(-4, -4, 4, 4))
+            .scaled(paper.size() * 8)
+            .save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/crop.png"));
+        picture.scaled(picture.size() * 8).save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/picture.png"));
+    }
+    // Paper's pixels are not the screen's: a pixel of leeway across too.
+    QVERIFY2(lostInk(picture, page, paper, &where, 1) == 0, qPrintable(where.join(' ')));
+}
+
+// A line stored before: a white picture of the cell's size with its grid pixels, placed at its
+// own size (shrunk to fit) at the cell's top left. Every inked row of it shows on the screen.
+void tst_DrawOverlay::oldLineShowsEveryRow()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(bool, slanted);
+    QFETCH(int, percent);
+    openLot(column, row);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+    const QRect box = paintedBox();
+    QImage old(box.size() + QSize(2, 2), QImage::Format_RGB32);
+    old.fill(Qt::white);
+    const int y = old.height() * std::abs(percent) / 100,
+              rise = !slanted ? 0
+        : percent < 0         ? old.height()
+                              : std::max(2, old.height() / 10);
+    {
+        QPainter p(&old);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawLine(2, std::max(1, y - rise), old.width() - 3, std::min(old.height() - 2, y + rise));
+    }
+    const QString file = m_dir.filePath(QStringLiteral("old.bmp"));
+    QVERIFY(old.save(file));
+    const int index = m_ocx->dynamicCall("AddImage(string)", file).toInt();
+    m_ocx->dynamicCall("SetCellImage(int,int,int,int,int,int,int)", column, row, 0, index, 0, 0, 0);
+
+    const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(screen.rect().contains(box));
+    const QRect shown(box.topLeft(), old.size().scaled(box.size(), Qt::KeepAspectRatio));
+    QStringList where;
+    QVERIFY2(lostInk(old, screen, shown, &where) == 0, qPrintable(where.join(' ')));
+}
+
+void tst_DrawOverlay::strikeKeepsFillAndText()
+{
+    const int column = 4, row = 24;
+    openLot(column, row);
+    const int fill = m_ocx
+                         ->dynamicCall("FindColorIndex(int, int)",
+                             int(qRgb(kFill.blue(), kFill.green(), kFill.red()) & 0xffffff), 1)
+                         .toInt();
+    m_ocx->dynamicCall("SetCellBackColor(int, int, int, int)", column, row, 0, fill);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QStringLiteral("同意验收合格"));
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    const QSize view = m_container->drawView()->size();
+    draw(QLine(2, view.height() / 2, view.width() - 3, view.height() / 2));
+    QVERIFY(m_container->saveLine());
+
+    // In each picture of the cell: most of it shows the fill, and the text keeps its ink above
+    // and below the line.
+    auto check = [](const QImage &image, const QRect &cell, const char *road) {
+        const int fillShown = countIn(image, cell, isFill);
+        QVERIFY2(fillShown * 2 > cell.width() * cell.height(),
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels show the fill")
+                           .arg(road)
+                           .arg(fillShown)
+                           .arg(cell.width() * cell.height())));
+        const int band = std::max(2, cell.height() / 8);
+        const QRect above(cell.left(), cell.top(), cell.width(), cell.height() / 2 - band);
+        const QRect below(
+            cell.left(), cell.center().y() + band, cell.width(), cell.bottom() - cell.center().y() - band);
+        const int text = countIn(image, above, isInk) + countIn(image, below, isInk);
+        QVERIFY2(text >= 20, qPrintable(QStringLiteral("%1: %2 pixels of the text show").arg(road).arg(text)));
+    };
+    check(m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32), paintedBox(), "screen");
+    if (QTest::currentTestFailed())
+        return;
+
+    QTemporaryDir temp;
+    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
+    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
+    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
+    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
+    const QImage page = pdfPage(pdf);
+    if (page.isNull())
+        QSKIP("pdftoppm is not installed");
+    check(page, fillBox(page).adjusted(2, 2, -2, -2), "paper");
+    if (QTest::currentTestFailed())
+        return;
+
+    // The workbook, as the office suite prints it.
+    const QString workbook = temp.filePath(QStringLiteral("lot.xls"));
+    QCOMPARE(m_ocx->dynamicCall("ExportExcelFile(string)", workbook).toInt(), 1);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp.path());
+    const officeconversion::Run run = officeconversion::convert(temp.filePath(QStringLiteral("profile")),
+        QStringLiteral("pdf"), temp.filePath(QStringLiteral("office")), {workbook}, environment);
+    if (!run.installed)
+        QSKIP("the office suite is not installed");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    const QImage office = pdfPage(temp.filePath(QStringLiteral("office/lot.pdf")));
+    QVERIFY2(
+        !office.isNull(), qPrintable(QDir(temp.filePath(QStringLiteral("office"))).entryList().join(' ') + run.said));
+    check(office, fillBox(office).adjusted(2, 2, -2, -2), "workbook");
+}
+
+// A line over a mark (a picture smaller than the cell, centred): both show, and the mark's
+// transparent ground stays transparent.
+void tst_DrawOverlay::strikeOverMark()
+{
+    const int column = 4, row = 24;
+    openLot(column, row);
+    const QString mark = markFile(m_dir.path());
+    const int index = m_ocx->dynamicCall("AddImage(string)", mark).toInt();
+    QVERIFY(index >= 0);
+    m_ocx->dynamicCall("SetCellImage(int,int,int,int,int,int,int)", column, row, 0, index, 0, 2, 2);
+    const QRect box = paintedBox();
+    const QImage before = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto isRed = [](QRgb px) { return qRed(px) > 200 && qGreen(px) < 60 && qBlue(px) < 60; };
+    const int red = countIn(before, box, isRed);
+    QVERIFY(red > 100);
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    const QSize view = m_container->drawView()->size();
+    draw(QLine(2, 3, view.width() - 3, 3)); // above the mark
+    QVERIFY(m_container->saveLine());
+    const QImage picture = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), box.size());
+    // The mark where it was, on its own transparent ground; the line across the cell.
+    QCOMPARE(countIn(picture, picture.rect(), isRed), red);
+    QCOMPARE(
+        countIn(picture, picture.rect(), [](QRgb px) { return qAlpha(px) > 0 && qGray(px) < 40 && qRed(px) < 60; }),
+        view.width() - 4);
+    const QImage after = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(countIn(after, box, isRed), red);
+    QCOMPARE(countIn(after, box, [](QRgb px) { return qGray(px) < 40; }), view.width() - 4);
+}
+
+// A mark picture the random fill put into several cells: a line over one leaves the others alone.
+void tst_DrawOverlay::strikeOverSharedMark()
+{
+    openLot(8, 12);
+    const int index = m_ocx->dynamicCall("AddImage(string)", markFile(m_dir.path())).toInt();
+    for (const int column : {8, 9})
+        m_ocx->dynamicCall("SetCellImage(int,int,int,int,int,int,int)", column, 12, 0, index, 0, 2, 2);
+    const QByteArray shared = cellOf(m_ocx)->workbook().pictures.at(index).bytes;
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(1, 3, 20, 3));
+    QVERIFY(m_container->saveLine());
+    QCOMPARE(m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", 9, 12, 0).toInt(), index);
+    QCOMPARE(cellOf(m_ocx)->workbook().pictures.at(index).bytes, shared);
+    QVERIFY(m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", 8, 12, 0).toInt() != index);
+}
+
+// A picture the control refuses: a box says the lines were not stored, they stay drawn, and
+// 确定 once it takes pictures again stores them.
+void tst_DrawOverlay::strikeRefusedIsTold()
+{
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(2, 2, 12, 2));
+    cellOf(m_ocx)->setRejectImages(true);
+    {
+        YDKMessageBoxScript boxes;
+        QVERIFY(!m_container->saveLine());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("线条无法保存")),
+            qPrintable(boxes.texts().constFirst()));
+    }
+    QCOMPARE(m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", 3, 4, 0).toInt(), -1);
+    QVERIFY(m_container->isDrawing());
+    QVERIFY(m_container->drawView());
+    QCOMPARE(m_container->drawView()->lines().size(), 1);
+    cellOf(m_ocx)->setRejectImages(false);
+    YDKMessageBoxScript boxes;
+    QVERIFY(m_container->saveLine());
+    QCOMPARE(boxes.texts(), QStringList());
+    QVERIFY(isInk(cellPicture().pixel(6, 1)));
+}
+
+// 抹删除线 over a line in the form's last rows: the row, blank once its picture is wiped, gives
+// height to others on paper and the screen follows, while the drawing view keeps the size the
+// user draws in. A line drawn low in the view is stored and shows in the smaller cell.
+void tst_DrawOverlay::strikeAfterWipeKept()
+{
+    const int column = 4, row = 24;
+    // As paper lays the form out: a row without a picture gives half its height away.
+    CellView::setPaperFitter([](const CellWorkbook &book, int sheet) {
+        const CellSheet &s = book.sheets[sheet];
+        CellPaperLayout layout;
+        layout.rowHeights = s.rowHeights;
+        bool picture = false;
+        for (int c = 1; c <= s.cols; ++c)
+            picture = picture || s.cell(c, row).picture >= 0;
+        if (!picture)
+            layout.rowHeights[row] /= 2;
+        return layout;
+    });
+    auto unset = qScopeGuard([] { CellView::setPaperFitter({}); });
+    openLot(column, row);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+    auto *cellView = qobject_cast<CellView *>(cellOf(m_ocx)->view());
+    QVERIFY(cellView);
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent(), 10000);
+    const int blank = cellView->shownRowPx(row);
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(2, 2, 20, 2));
+    QVERIFY(m_container->saveLine());
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) > blank, 10000);
+    const int tall = paintedBox().height();
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    m_container->refreshDrawView();
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) == blank, 10000);
+    QVERIFY(paintedBox().height() < tall);
+    const QSize view = m_container->drawView()->size();
+    QCOMPARE(view.height(), tall + 2);
+    const int low = view.height() - 4; // below the cell as it is now
+    QVERIFY(low > paintedBox().height());
+    draw(QLine(2, low, view.width() - 3, low));
+    QVERIFY(m_container->saveLine());
+
+    const QImage picture = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QStringList where;
+    QCOMPARE(countIn(picture, picture.rect(), isInk), view.width() - 4);
+    QVERIFY(lostInk(picture, picture, picture.rect(), &where) == 0);
+    // Holding a picture again, the row takes its height back.
+    QTRY_VERIFY_WITH_TIMEOUT(cellView->paperVerdictsCurrent() && cellView->shownRowPx(row) > blank, 10000);
+    const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(screen.rect().contains(paintedBox()));
+    QVERIFY2(lostInk(picture, screen, paintedBox(), &where) == 0, qPrintable(where.join(' ')));
 }
 
 QTEST_MAIN(tst_DrawOverlay)
