@@ -31,8 +31,10 @@ struct Failure
 // Saves the control's document with config into tablePath. With a cacheFolder (ending with a
 // separator) the upload queue's copy, named as the table file, is written first; each file is
 // replaced in one step while the table copies lock is held, so a crash leaves whole files and
-// the queue never older than the table. The document is taken only from an attempt that
-// reported success and left a non-empty file; otherwise neither file is touched. The
+// the queue never older than the table. When the table file cannot be written, the queue is
+// left as it was before the save: a failed save is never uploaded. The document is taken only
+// from an attempt that reported success and left a non-empty file; otherwise neither file is
+// touched. The
 // temporary file is deleted on every path. Returns whether both files hold the new save; a
 // save that runs out of memory is a failed one. A failed save sets failure, when given.
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
