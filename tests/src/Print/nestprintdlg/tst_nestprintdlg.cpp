@@ -304,7 +304,9 @@ void tst_NestPrintDlg::nothingChosenPrintsNothing()
     QCOMPARE(newPdfs(), QStringList());
 
     control.userDoubleClick(2, 2);
+    YDKMessageBoxScript printed;
     QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(printed.texts().size(), 1);
     const QStringList pdfs = newPdfs();
     QCOMPARE(pdfs.size(), 1);
     QCOMPARE(words(pdfs[0]), QStringList {QStringLiteral("c2r2")});

@@ -604,9 +604,9 @@ void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged_data()
     }
 }
 
-// 套打 writes the tab only when its file does not hold it, so an unchanged table is neither
-// written nor sent (and prints from a folder it cannot write); a changed one is saved and sent
-// by the next upload pass, or, when the save fails, neither printed nor sent.
+// 套打 writes the tab only when its file does not hold it, so a table unchanged since its last
+// save is neither written nor sent (and prints from a folder it cannot write); a changed one is
+// saved and sent by the next upload pass, or, when the save fails, neither printed nor sent.
 void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
 {
     QFETCH(QString, change);
@@ -616,6 +616,10 @@ void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
     excel->setPrintActionsEnabled(true);
     QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
     QVERIFY(ocx);
+    // The table as its last save left it (the fill at opening writes into a new table), and
+    // that save uploaded.
+    QCOMPARE(m_container->saveTab(m_container->getCurrentIndex(), false), 1);
+    QVERIFY(QFile::remove(cached(QStringLiteral("t1"))));
     if (change == "typed")
         editCell(ocx, QStringLiteral("套打前"));
     else if (change != "unchanged")
@@ -624,11 +628,11 @@ void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const QByteArray before = contents(edited(QStringLiteral("t1")));
-    const QDateTime written = QFileInfo(edited(QStringLiteral("t1"))).lastModified();
     EditFolderObstacle blocked(EditFolderObstacle::Kind(obstacle), m_project->editPath(), m_project->cachePath());
     if (!blocked.isSet())
         QSKIP("an unwritable Edit folder needs mount rights");
+    const QByteArray before = contents(edited(QStringLiteral("t1")));
+    const QDateTime written = QFileInfo(edited(QStringLiteral("t1"))).lastModified();
     const bool changed = change != "unchanged";
     const bool fails = changed && obstacle != EditFolderObstacle::None;
     m_double.document().clearCalls();
