@@ -190,6 +190,11 @@ void YDKNestPrintDlg::mouseLeftClick(int col, int row)
 
 void YDKNestPrintDlg::okClick()
 {
+    // Nothing chosen would hide every cell: a blank page, told as printed.
+    if (m_marked.isEmpty()) {
+        YDKMessageBox::showInfo(QStringLiteral("请先双击选中要套打的单元格"), this);
+        return;
+    }
     YDKPrintedPdfNotice::startPrint();
     const int sheet = m_nestControl->dynamicCall("GetCurSheet()").toInt();
     m_chosen.clear();

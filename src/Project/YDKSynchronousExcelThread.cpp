@@ -28,6 +28,7 @@ constexpr int kAes128Mode = 1;
 // How often a waiting upload looks whether the owner is shutting down.
 constexpr int kStopPollMs = 50;
 const QString kInFlightSuffix = QStringLiteral(".sending");
+const QString kSetAsideSuffix = QStringLiteral(".aside");
 
 std::function<void(const QString &)> &beforeReplaceHook()
 {
@@ -59,6 +60,11 @@ QString YDKSynchronousExcelThread::inFlightName(const QString &fileName)
     return fileName + kInFlightSuffix;
 }
 
+QString YDKSynchronousExcelThread::setAsideName(const QString &fileName)
+{
+    return fileName + kSetAsideSuffix;
+}
+
 bool YDKSynchronousExcelThread::shutdown(int timeoutMs)
 {
     m_stopping = true;
@@ -79,6 +85,8 @@ QNetworkRequest YDKSynchronousExcelThread::saveTableRequest(const QString &table
 
 void YDKSynchronousExcelThread::requeue(const QString &inFlight, const QString &queued)
 {
+    // A save holds the lock while its own copy may still be taken back.
+    QMutexLocker copies(&tableCopiesMutex());
     if (QFile::rename(inFlight, queued))
         return;
     // The rename refuses to replace a file: a newer save is queued and supersedes this one.
@@ -94,11 +102,14 @@ void YDKSynchronousExcelThread::run()
     const QString read = m_project->readPath();
     const QString edit = m_project->editPath();
 
-    // Files left in flight by a pass that never finished (the program ended) go back first.
-    QStringList leftOver;
-    listFiles(cache, leftOver, QLatin1Char('*') + kTableFileExtension + kInFlightSuffix);
-    for (const QString &name : qAsConst(leftOver))
-        requeue(cache + name, cache + name.left(name.size() - kInFlightSuffix.size()));
+    // Files left in flight by a pass that never finished (the program ended), and earlier
+    // copies set aside by a save that never finished, go back first.
+    for (const QString &suffix : {kInFlightSuffix, kSetAsideSuffix}) {
+        QStringList leftOver;
+        listFiles(cache, leftOver, QLatin1Char('*') + kTableFileExtension + suffix);
+        for (const QString &name : qAsConst(leftOver))
+            requeue(cache + name, cache + name.left(name.size() - suffix.size()));
+    }
 
     // Only table files: the writer's temporary files and anything else stay where they are.
     QStringList names;
@@ -112,7 +123,13 @@ void YDKSynchronousExcelThread::run()
         // Moved aside so that a save during the upload lands under the queued name and is
         // neither overwritten nor deleted here.
         const QString inFlight = cache + inFlightName(name);
-        if (!QFile::rename(queued, inFlight)) {
+        bool taken = false;
+        {
+            // Never a copy that its save may still take back.
+            QMutexLocker copies(&tableCopiesMutex());
+            taken = QFile::rename(queued, inFlight);
+        }
+        if (!taken) {
             qWarning("Cannot take %s off the upload queue", qUtf8Printable(queued));
             continue;
         }

@@ -41,6 +41,10 @@ public:
     // The name a queued file carries while it is being uploaded. A table saved again during
     // the upload lands beside it under its own name and goes up in the next pass.
     static QString inFlightName(const QString &fileName);
+    // Where a save puts the queued copy (file name or path) of an earlier save aside while it
+    // writes its own; a pass puts one left there (the save never finished) back on the queue,
+    // unless a newer save is queued.
+    static QString setAsideName(const QString &fileName);
 
     // The document service's table-saving request for the table, with its "servicecheckrole"
     // header and the octet-stream content type; the table file's bytes are its body.

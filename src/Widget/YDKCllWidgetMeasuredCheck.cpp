@@ -121,6 +121,11 @@ bool YDKCllWidget::checkChangedMeasuredCells()
             text = m_measuredShown.value(key);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
+        } else if (text != text.trimmed()) {
+            // As typing it would be: the number it counts as, never a text among numbers.
+            text = text.trimmed();
+            m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
+            now.insert(key, text);
         }
         const std::optional<float> value = measuredNumber(text);
         MeasuredInterval interval;
@@ -160,6 +165,10 @@ void YDKCllWidget::checkMeasuredRecordInput(
         if (!sameCell(cell, column, row, sheet))
             continue;
         found = true;
+        // Spaces around a number would make the cell a text, among numbers in the workbook and
+        // its export: the cell stores the number it counts as.
+        if (measuredNumber(text))
+            text = text.trimmed();
         // An emptied cell holds no value to fail: a mark left on it would show a failure the
         // record does not count.
         if (text.isEmpty())

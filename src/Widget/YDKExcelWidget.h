@@ -154,6 +154,10 @@ public:
     // outside the tabs; 0 when the save failed ("表格保存失败" shown, files, flag and tab as
     // they were, no close); 1 otherwise, after closing the tab when closeAfter is true.
     int saveTab(int index, bool closeAfter);
+    // saveTab(index, false) for a tab whose table file does not hold it as it is now (a value
+    // still being typed counts): an unchanged tab is neither written nor queued for upload.
+    // The same results; 1 for an unchanged tab.
+    int saveTabIfChanged(int index);
     // Closes the tab, saving it first by the full save (save) or the quick save (quickSave).
     // A failed save asks "表格保存失败，是否重新保存？": 重新保存 tries a full save again, 不保存
     // closes without the save, 取消 (or closing the box) keeps the tab open with its edits.

@@ -166,6 +166,21 @@ int YDKExcelWidget::saveTab(int index, bool closeAfter)
     return 1;
 }
 
+int YDKExcelWidget::saveTabIfChanged(int index)
+{
+    if (index < 0 || index >= m_tabInfos.size())
+        return -1;
+    if (!isWritable(m_tabInfos.at(index)))
+        return 1;
+    // The text being typed becomes the cell's value first, as a save would take it; a change
+    // the flag missed is found by the comparison.
+    if (QAxWidget *ocx = m_tabInfos.at(index).ocx)
+        ocx->dynamicCall("SaveEdit()");
+    if (!m_tabInfos.at(index).modified && fileHoldsTab(m_tabInfos.at(index)))
+        return 1;
+    return saveTab(index, false);
+}
+
 int YDKExcelWidget::closeTab(int index, bool save, bool quickSave)
 {
     if (index < 0 || index >= m_tabInfos.size())

@@ -5,6 +5,7 @@
 #include "RVNBaseUtils.h"
 #include "YDKAtomicFile.h"
 #include "YDKSaveTempFile.h"
+#include "YDKSynchronousExcelThread.h"
 #include "YDKTableFile.h"
 
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -57,6 +61,57 @@ QHash<QString, quint64> &writtenOrders()
     return orders;
 }
 
+// The upload queue's copy of one save, written before the table file (so the queue is never older
+// than the table) and taken back when the table file then fails: the service gets no save the
+// user is told failed. An earlier queued copy is moved aside meanwhile and comes back with the
+// take-back; a crash in between leaves it under its set-aside name, which the upload pass puts
+// back. Used under the table copies lock, which the upload pass takes to touch the queue.
+class QueueCopy
+{
+public:
+    explicit QueueCopy(const QString &queued)
+        : m_queued(queued)
+        , m_aside(YDKSynchronousExcelThread::setAsideName(queued))
+    {
+    }
+
+    bool write(const QByteArray &document, const QByteArray &config)
+    {
+        // One set aside by a save that never finished is older still: it stays aside for this
+        // save to replace or to give back.
+        if (fileExists(m_queued) && std::rename(QFile::encodeName(m_queued), QFile::encodeName(m_aside)) != 0) {
+            YDKAtomicFile::noteFailure(m_queued, errno);
+            return false;
+        }
+        if (writeTableFile(document, config, m_queued))
+            return true;
+        giveBack();
+        return false;
+    }
+    // The queue as it was before write().
+    void takeBack()
+    {
+        if (!QFile::remove(m_queued) && fileExists(m_queued))
+            qCWarning(lcWidget) << "cannot take" << m_queued << "off the upload queue";
+        giveBack();
+    }
+    void commit()
+    {
+        if (fileExists(m_aside))
+            QFile::remove(m_aside);
+    }
+
+private:
+    void giveBack()
+    {
+        if (fileExists(m_aside) && std::rename(QFile::encodeName(m_aside), QFile::encodeName(m_queued)) != 0)
+            qCWarning(lcWidget) << "cannot put" << m_aside << "back on the upload queue";
+    }
+
+    const QString m_queued;
+    const QString m_aside;
+};
+
 bool writeTakenFiles(const YDKTableSave::TakenDocument &document, const QByteArray &config, const QString &tablePath,
     const QString &cacheFolder)
 {
@@ -64,14 +119,22 @@ bool writeTakenFiles(const YDKTableSave::TakenDocument &document, const QByteArr
     quint64 &written = writtenOrders()[tablePath];
     if (written > document.order)
         return true;
-    if (!cacheFolder.isEmpty() && !writeTableFile(document.bytes, config, cacheFolder + extractFileName(tablePath))) {
-        qCWarning(lcWidget) << "cannot queue" << tablePath << "for upload";
-        return false;
+    std::optional<QueueCopy> queued;
+    if (!cacheFolder.isEmpty()) {
+        queued.emplace(cacheFolder + extractFileName(tablePath));
+        if (!queued->write(document.bytes, config)) {
+            qCWarning(lcWidget) << "cannot queue" << tablePath << "for upload";
+            return false;
+        }
     }
     if (!writeTableFile(document.bytes, config, tablePath)) {
         qCWarning(lcWidget) << "cannot write" << tablePath;
+        if (queued)
+            queued->takeBack();
         return false;
     }
+    if (queued)
+        queued->commit();
     written = document.order;
     return true;
 }

@@ -31,10 +31,11 @@ struct Failure
 // Saves the control's document with config into tablePath. With a cacheFolder (ending with a
 // separator) the upload queue's copy, named as the table file, is written first; each file is
 // replaced in one step while the table copies lock is held, so a crash leaves whole files and
-// the queue never older than the table. The document is taken only from an attempt that
-// reported success and left a non-empty file; otherwise neither file is touched. The
-// temporary file is deleted on every path. Returns whether both files hold the new save; a
-// save that runs out of memory is a failed one. A failed save sets failure, when given.
+// the queue never older than the table. When the table file cannot be written, the queue is
+// left as it was before the save: a failed save is never uploaded. The document is taken only
+// from an attempt that reported success and left a non-empty file; otherwise neither file is
+// touched. The temporary file is deleted on every path. Returns whether both files hold the new
+// save; a save that runs out of memory is a failed one. A failed save sets failure, when given.
 bool save(QAxWidget *control, const QByteArray &config, const QString &tablePath, const QString &cacheFolder,
     Mode mode = Mode::Full, Failure *failure = nullptr);
 
@@ -52,8 +53,8 @@ struct TakenDocument
 // is typing into a cell is that cell's value in the document taken; the editor stays open, its
 // text, cursor and selection untouched. False for a control that fails or gives nothing.
 bool takeDocument(QAxWidget *control, TakenDocument &document);
-// Writes the document with config as save() does (queue copy first, each file in one step,
-// under the table copies lock). True without writing when a later document of the table was
+// Writes the document with config as save() does (queue copy first and taken back when the
+// table file fails, each file in one step, under the table copies lock). True without writing when a later document of the table was
 // written already.
 bool writeFiles(
     const TakenDocument &document, const QByteArray &config, const QString &tablePath, const QString &cacheFolder);

@@ -266,8 +266,9 @@ void YDKProjWidgetExcel::doNestPrint()
     // The window reads its copy from the table's file, and the tab may hold edits (a value still
     // being typed among them) that only leaving or closing it would write: the tab is written
     // first, so the paper shows what the screen does. A failed write has said so ("表格保存失败");
-    // the file would print older values, so nothing is printed.
-    if (m_excelWidget->saveTab(m_excelWidget->getCurrentIndex(), false) == 0)
+    // the file would print older values, so nothing is printed. An unchanged tab is not
+    // written again, nor sent to the service.
+    if (m_excelWidget->saveTabIfChanged(m_excelWidget->getCurrentIndex()) == 0)
         return;
     QPointer<YDKDialog> frame = new YDKDialog(false, this);
     addToolFlag(frame);

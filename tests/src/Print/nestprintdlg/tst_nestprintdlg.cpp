@@ -74,6 +74,8 @@ private slots:
     void okSetsEveryCellOfTheShownSheet();
     void printsOnlyTheChosenCells_data();
     void printsOnlyTheChosenCells();
+    void nothingChosenPrintsNothing_data();
+    void nothingChosenPrintsNothing();
     void printedPageShowsNoLine();
     void printingAgainHidesAnUnmarkedCell();
     void settingsCopy();
@@ -247,7 +249,6 @@ void tst_NestPrintDlg::printsOnlyTheChosenCells_data()
 {
     QTest::addColumn<QList<QPoint>>("marks");
     QTest::addColumn<QStringList>("printed");
-    QTest::newRow("nothing: a blank page") << QList<QPoint>() << QStringList();
     QTest::newRow("one cell") << QList<QPoint>({{2, 2}}) << QStringList({QStringLiteral("c2r2")});
     QTest::newRow("merged title from an inner cell")
         << QList<QPoint>({{3, 1}}) << QStringList({QStringLiteral("标题")});
@@ -271,6 +272,44 @@ void tst_NestPrintDlg::printsOnlyTheChosenCells()
     QCOMPARE(pdfs.size(), 1);
     QVERIFY(run(QStringLiteral("pdfinfo"), {pdfs[0]}).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
     QCOMPARE(words(pdfs[0]), printed);
+}
+
+void tst_NestPrintDlg::nothingChosenPrintsNothing_data()
+{
+    QTest::addColumn<QList<QPoint>>("clicks"); // double clicks before 确定
+    QTest::newRow("never marked") << QList<QPoint>();
+    QTest::newRow("marked, then unmarked") << QList<QPoint>({{2, 2}, {2, 2}});
+    QTest::newRow("two cells of a range, both unmarked") << QList<QPoint>({{3, 1}, {2, 1}, {3, 1}, {2, 1}});
+}
+
+// 确定 with no cell chosen would print a blank page and call it printed: it asks for a cell and
+// leaves the copy and the paper alone; once a cell is chosen, the same button prints it.
+void tst_NestPrintDlg::nothingChosenPrintsNothing()
+{
+    QFETCH(QList<QPoint>, clicks);
+    auto w = window();
+    CellControl &control = cellOf(w->nestControl());
+    for (const QPoint &at : clicks)
+        control.userDoubleClick(at.x(), at.y());
+    control.clearCallLog();
+    auto *ok = w->findChild<QPushButton *>(QStringLiteral("OKButton"));
+    QVERIFY(ok);
+    {
+        YDKMessageBoxScript script;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(script.texts(), QStringList {QStringLiteral("请先双击选中要套打的单元格")});
+    }
+    QCOMPARE(calls(control, "SetCellPrintHide(int,int,int,int)").size(), 0);
+    QCOMPARE(calls(control, "PrintSheet(int, int)").size(), 0);
+    QCOMPARE(newPdfs(), QStringList());
+
+    control.userDoubleClick(2, 2);
+    YDKMessageBoxScript printed;
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(printed.texts().size(), 1);
+    const QStringList pdfs = newPdfs();
+    QCOMPARE(pdfs.size(), 1);
+    QCOMPARE(words(pdfs[0]), QStringList {QStringLiteral("c2r2")});
 }
 
 // The form's borders and the red marks stay off the paper: no ink but text.

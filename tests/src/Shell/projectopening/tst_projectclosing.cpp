@@ -159,6 +159,85 @@ void tst_ProjectOpening::closeRoadsAskAfterFailedSave()
         QVERIFY(m_fixture.m_store->project(QStringLiteral("p1"))->deleted);
 }
 
+void tst_ProjectOpening::closingQuestionNamesTheCause_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("told"); // %1: the folder
+    const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
+    const QString readOnly
+        = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
+    const QString held
+        = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
+    for (const char *road : {"window close", "close project"}) {
+        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << full;
+        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << readOnly;
+        QTest::addRow("table file's disk full, %s", road) << "table file's disk full" << road << full;
+        QTest::addRow("table file held, %s", road) << "table file held" << road << held;
+    }
+}
+
+// The question at the program's close names why the save failed and where, as the tab's own
+// roads do; 不保存 then closes with nothing of the table sent or queued for sending.
+void tst_ProjectOpening::closingQuestionNamesTheCause()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, road);
+    QFETCH(QString, told);
+    const QString file = openWithTable(QStringLiteral("原始记录"));
+    QVERIFY(!file.isEmpty());
+    YDKProject *project = m_window->currentProject();
+    const QString cache = project->cachePath();
+    for (const QString &name : QDir(cache).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(cache + name);
+    QFile::remove(file);
+    QVERIFY(QFile::copy(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-02.ydk"), file));
+    YDKExcelWidget *tabs = m_window->projWidget()->excelWidget();
+    QVERIFY(tabs->openTable(file, QStringLiteral("原始记录")) > 0);
+    tabs->setCurrentIndex(0);
+    tabs->getTabInfoList().at(0).ocx->dynamicCall(
+        "SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("不保存的值"));
+    const QByteArray before = contents(file);
+
+    std::unique_ptr<SmallFileSystem> temporary;
+    std::optional<TemporaryFolderAt> temporaryFolder;
+    std::unique_ptr<EditFolderObstacle> edit;
+    bool held = false;
+    auto release = qScopeGuard([&] {
+        if (held)
+            QProcess::execute(QStringLiteral("umount"), {file});
+    });
+    QString folder = QDir::cleanPath(project->editPath());
+    if (obstacle == "temporary folder full") {
+        temporary = std::make_unique<SmallFileSystem>(SmallFileSystem::Full);
+        if (!temporary->isMounted())
+            QSKIP("a small file system needs mount rights");
+        temporaryFolder.emplace(temporary->path());
+        folder = YDKSaveTempFile::folder();
+    } else if (obstacle == "table file held") {
+        held = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), file, file}) == 0;
+        if (!held)
+            QSKIP("a held file needs mount rights");
+    } else {
+        edit = std::make_unique<EditFolderObstacle>(
+            obstacle == "Edit folder read-only" ? EditFolderObstacle::ReadOnly : EditFolderObstacle::DiskFull,
+            project->editPath(), cache);
+        if (!edit->isSet())
+            QSKIP("an unwritable Edit folder needs mount rights");
+    }
+    m_fixture.m_double.document().clearCalls();
+    YDKMessageBoxScript script({QMessageBox::Discard});
+    if (road == "window close")
+        m_window->close();
+    else
+        QMetaObject::invokeMethod(m_window.get(), "closeProject");
+    QCOMPARE(script.texts(), QStringList {kSaveChoice + QStringLiteral("\n原始记录\n") + told.arg(folder)});
+    QVERIFY(!m_window->currentProject());
+    QCOMPARE(callsContaining(QStringLiteral("table/saveTable")), 0);
+    QCOMPARE(QDir(cache).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(contents(file), before);
+}
+
 void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable_data()
 {
     QTest::addColumn<int>("answer");

@@ -9,6 +9,7 @@
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "CellView.h"
+#include "EditFolderObstacle.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProcessStart.h"
@@ -18,6 +19,7 @@
 #include "RibbonGroup.h"
 #include "RibbonPage.h"
 #include "RibbonStyle.h"
+#include "TemporaryFolderAt.h"
 #include "TopicSink.h"
 #include "YDKAtomicFile.h"
 #include "YDKContactMove.h"
@@ -32,6 +34,7 @@
 #include "YDKProject.h"
 #include "YDKProjectData.h"
 #include "YDKRegion.h"
+#include "YDKSaveTempFile.h"
 #include "YDKStartupWidget.h"
 #include "YDKTabWidget.h"
 #include "YDKTableFile.h"
@@ -48,9 +51,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
+
+#include <optional>
 
 namespace openingtest {
 
@@ -167,6 +173,8 @@ private slots:
     void closingReportsAFailedUpload();
     void closeRoadsAskAfterFailedSave_data();
     void closeRoadsAskAfterFailedSave();
+    void closingQuestionNamesTheCause_data();
+    void closingQuestionNamesTheCause();
     void closingAsksOnceAboutEveryUnsavedTable_data();
     void closingAsksOnceAboutEveryUnsavedTable();
     void closingWhileTypingKeepsTheText_data();

@@ -9,7 +9,12 @@
 #include "ProgramFolder.h"
 #include "YDKConclusionOptions.h"
 
+#include "CellExcelExport.h"
+
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -134,6 +139,10 @@ private slots:
     void tabKeepsToTheCellsAUserFills_data();
     void tabKeepsToTheCellsAUserFills();
     void pasteRefusalNamesEveryRefusedCell();
+    void pasteRefusalCountsWhatItDoesNotName_data();
+    void pasteRefusalCountsWhatItDoesNotName();
+    void readingWithSpacesIsStoredAsItsNumber_data();
+    void readingWithSpacesIsStoredAsItsNumber();
 
 private:
     // Checks every measured row against its values and marks; returns the rows below their pass
@@ -589,6 +598,119 @@ void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
     QVERIFY(allTexts(t) == texts);
     QVERIFY(t.cell()->workbook() == before);
     QCOMPARE(t.cell()->undoDepth(), steps);
+    t.control->hide();
+}
+
+void tst_CllMeasuredCounts::pasteRefusalCountsWhatItDoesNotName_data()
+{
+    QTest::addColumn<int>("refused");
+    for (int n = 1; n <= 7; ++n)
+        QTest::addRow("%d refused", n) << n;
+}
+
+// A paste of one row of texts over readings: the box names the first five refused values, and
+// only when more were refused than it names does it count them all.
+void tst_CllMeasuredCounts::pasteRefusalCountsWhatItDoesNotName()
+{
+    QFETCH(int, refused);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    CellView *view = showTable(t);
+    QVERIFY(view);
+    const QMap<QPoint, QString> texts = allTexts(t);
+    QStringList values, lines;
+    for (int k = 0; k < refused; ++k) {
+        values << QStringLiteral("x%1").arg(k + 1);
+        if (k < 5)
+            lines << QStringLiteral("“x%1”不能粘贴到第10行第%2列：只能输入数字。").arg(k + 1).arg(7 + k);
+    }
+    if (refused > 5)
+        lines << QStringLiteral("……共%1处").arg(refused);
+    lines << QStringLiteral("没有粘贴。");
+    QGuiApplication::clipboard()->setText(values.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
+    ShownMessages shown;
+    QVERIFY(clickCell(view, {7, 10}));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(shown.texts, QStringList {lines.join(QLatin1Char('\n'))});
+    QVERIFY(allTexts(t) == texts);
+    t.control->hide();
+}
+
+void tst_CllMeasuredCounts::readingWithSpacesIsStoredAsItsNumber_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("number");
+    const QList<std::tuple<const char *, QString, QString, double>> forms {
+        {"space before", QStringLiteral(" 5"), QStringLiteral("5"), 5},
+        {"space after", QStringLiteral("5 "), QStringLiteral("5"), 5},
+        {"spaces round a decimal", QStringLiteral(" -5.0 "), QStringLiteral("-5.0"), -5},
+        {"full-width spaces", QStringLiteral("\u30005\u3000"), QStringLiteral("5"), 5},
+        {"no-break space", QStringLiteral("\u00a05.5"), QStringLiteral("5.5"), 5.5},
+        {"no space", QStringLiteral("5"), QStringLiteral("5"), 5},
+    };
+    for (const char *road : {"typed", "pasted"}) {
+        for (const auto &[name, text, stored, number] : forms)
+            QTest::addRow("%s, %s", road, name) << road << text << stored << number;
+    }
+}
+
+// A reading counts as a number with spaces round it (full-width and no-break ones too): typed or
+// pasted, the cell stores that number, and the exported workbook holds a number there, as a
+// reader of it finds, not a text among the row's numbers.
+void tst_CllMeasuredCounts::readingWithSpacesIsStoredAsItsNumber()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    QFETCH(double, number);
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    CellView *view = showTable(t);
+    QVERIFY(view);
+    ShownMessages shown;
+    QVERIFY(clickCell(view, {7, 10}));
+    if (road == "typed") {
+        // Key by key; what no key gives comes as an input method commits it.
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128) {
+                QTest::keyClick(focused(view), ch.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(ch);
+                QApplication::sendEvent(focused(view), &commit);
+            }
+        }
+        QTest::keyClick(focused(view), Qt::Key_Return);
+    } else {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(shown.texts, QStringList());
+    QCOMPARE(t.text(7, 10), stored);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("python3 is not installed");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readings.xls"));
+    QVERIFY(CellExcelExport::write(t.cell()->workbook(), path));
+    QProcess xlrd;
+    xlrd.start(python,
+        {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, xlrd
+cell = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell(9, 6)
+print('number|%r' % cell.value if cell.ctype == xlrd.XL_CELL_NUMBER else 'text|%s' % cell.value)
+)"),
+            path});
+    QVERIFY(xlrd.waitForFinished(60000));
+    const QByteArray error = xlrd.readAllStandardError();
+    if (error.contains("No module named"))
+        QSKIP("python3-xlrd is not installed");
+    QVERIFY2(xlrd.exitCode() == 0, error.constData());
+    QCOMPARE(
+        QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QStringLiteral("number|%1").arg(number, 0, 'f', 1));
     t.control->hide();
 }
 

@@ -5,6 +5,7 @@
 #include "CellDocument.h"
 #include "ContainerFixture.h"
 #include "DocumentStore.h"
+#include "EditFolderObstacle.h"
 #include "LumoObserver.h"
 #include "LumoTopics.h"
 #include "ProgramFolder.h"
@@ -98,6 +99,10 @@ private slots:
     void refusedConfigurationIsSaidAndKept();
     void failedSaveNamesItsCause_data();
     void failedSaveNamesItsCause();
+    void failedSaveUploadsNothing_data();
+    void failedSaveUploadsNothing();
+    void setAsideCopyGoesBackOnTheQueue_data();
+    void setAsideCopyGoesBackOnTheQueue();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
@@ -108,6 +113,8 @@ private:
     QString cached(const QString &id) const { return m_project->cachePath() + id + kTableFileExtension; }
     QString edited(const QString &id) const { return m_project->editPath() + id + kTableFileExtension; }
     QByteArray stored(const QString &id) { return m_store->table(id) ? m_store->table(id)->file : QByteArray(); }
+    // The bodies of the table-saving requests the service got for the table.
+    QList<QByteArray> savedTables(const QString &id);
 
     ServiceDouble m_double;
     std::unique_ptr<DocumentStore> m_store;

@@ -591,6 +591,81 @@ void tst_ProjWidgetExcel::nestPrintOfATableThatCannotBeSaved()
     static_cast<CellControl *>(ocx->controlObject())->setFailingSaves(0);
 }
 
+void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("obstacle");
+    const QList<QPair<const char *, int>> obstacles {{"working folder", EditFolderObstacle::None},
+        {"Edit folder read-only", EditFolderObstacle::ReadOnly},
+        {"table file's disk full", EditFolderObstacle::DiskFull}};
+    for (const auto &obstacle : obstacles) {
+        for (const char *change : {"unchanged", "typed", "changed without the edit flag"})
+            QTest::addRow("%s, %s", change, obstacle.first) << change << obstacle.second;
+    }
+}
+
+// 套打 writes the tab only when its file does not hold it, so a table unchanged since its last
+// save is neither written nor sent (and prints from a folder it cannot write); a changed one is
+// saved and sent by the next upload pass, or, when the save fails, neither printed nor sent.
+void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
+{
+    QFETCH(QString, change);
+    QFETCH(int, obstacle);
+    registerWindowMakers();
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    QAxWidget *ocx = openCurrent(QStringLiteral("t1"));
+    QVERIFY(ocx);
+    // The table as its last save left it (the fill at opening writes into a new table), and
+    // that save uploaded.
+    QCOMPARE(m_container->saveTab(m_container->getCurrentIndex(), false), 1);
+    QVERIFY(QFile::remove(cached(QStringLiteral("t1"))));
+    if (change == "typed")
+        editCell(ocx, QStringLiteral("套打前"));
+    else if (change != "unchanged")
+        ocx->dynamicCall("SetCellString(int,int,int,QString)", 2, 2, 0, QStringLiteral("套打前"));
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EditFolderObstacle blocked(EditFolderObstacle::Kind(obstacle), m_project->editPath(), m_project->cachePath());
+    if (!blocked.isSet())
+        QSKIP("an unwritable Edit folder needs mount rights");
+    const QByteArray before = contents(edited(QStringLiteral("t1")));
+    const QDateTime written = QFileInfo(edited(QStringLiteral("t1"))).lastModified();
+    const bool changed = change != "unchanged";
+    const bool fails = changed && obstacle != EditFolderObstacle::None;
+    m_double.document().clearCalls();
+    YDKMessageBoxScript boxes;
+    const Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); },
+        [](QWidget *f) {
+            if (auto *cancel = f->findChild<QPushButton *>(QStringLiteral("CancelButton")))
+                cancel->click();
+            else
+                f->close();
+        });
+    QCOMPARE(modal.seen, !fails);
+    QCOMPARE(boxes.texts().size(), fails ? 1 : 0);
+    if (!changed) {
+        QCOMPARE(contents(edited(QStringLiteral("t1"))), before);
+        QCOMPARE(QFileInfo(edited(QStringLiteral("t1"))).lastModified(), written);
+    } else if (!fails) {
+        QByteArray document, config;
+        QVERIFY(readTableFile(edited(QStringLiteral("t1")), document, config));
+        CellWorkbook book;
+        QVERIFY(CellDocument::load(document, &book));
+        QCOMPARE(book.sheets[0].cell(2, 2).text, QStringLiteral("套打前"));
+    }
+    QCOMPARE(QFile::exists(cached(QStringLiteral("t1"))), changed && !fails);
+    YDKSynchronousExcelThread thread(m_project.get());
+    thread.start();
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isFinished(), 10000);
+    int sent = 0;
+    for (const DocumentCall &call : m_double.document().calls())
+        sent += call.request.target.contains("table/saveTable") ? 1 : 0;
+    QCOMPARE(sent, changed && !fails ? 1 : 0);
+}
+
 void tst_ProjWidgetExcel::newTableDialog()
 {
     // The city's construction-log template is "施工日志".

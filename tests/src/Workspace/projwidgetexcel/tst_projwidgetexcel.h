@@ -5,9 +5,11 @@
 #pragma once
 
 #include "CellControl.h"
+#include "CellDocument.h"
 #include "CellView.h"
 #include "CllTestTable.h"
 #include "DocumentStore.h"
+#include "EditFolderObstacle.h"
 #include "FirstFrame.h"
 #include "LumoObserver.h"
 #include "ProgramFolder.h"
@@ -36,6 +38,7 @@
 #include "YDKProjWidgetInfo.h"
 #include "YDKProject.h"
 #include "YDKProjectOverview.h"
+#include "YDKSynchronousExcelThread.h"
 #include "YDKTableFile.h"
 #include "YDKTitleWidget.h"
 #include "YDKUserSession.h"
@@ -185,6 +188,8 @@ private slots:
     void nestPrintShowsTheTypedValue_data();
     void nestPrintShowsTheTypedValue();
     void nestPrintOfATableThatCannotBeSaved();
+    void nestPrintWritesOnlyWhatChanged_data();
+    void nestPrintWritesOnlyWhatChanged();
     void newTableDialog();
     void deletionQuestion_data();
     void deletionQuestion();

@@ -1,0 +1,99 @@
+// A project's Edit folder that refuses table files while its upload queue (Edit/Cache) still takes
+// them, as a user meets it: the folder made read-only (the queue keeps its own rights), or the
+// disk under the folder full (the queue on another disk). Mounting needs mount rights (CI runs
+// as root); without them isSet() is false and the row skips:
+//     EditFolderObstacle obstacle(EditFolderObstacle::ReadOnly, project->editPath(), project->cachePath());
+//     if (!obstacle.isSet())
+//         QSKIP("an unwritable Edit folder needs mount rights");
+#pragma once
+
+#include "SmallFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class EditFolderObstacle
+{
+public:
+    enum Kind {
+        None, // a working folder
+        ReadOnly,
+        DiskFull,
+    };
+
+    EditFolderObstacle(Kind kind, const QString &editFolder, const QString &cacheFolder)
+        : m_edit(QDir::cleanPath(editFolder))
+        , m_cache(QDir::cleanPath(cacheFolder))
+    {
+        if (kind == None) {
+            m_set = true;
+            return;
+        }
+        if (kind == ReadOnly) {
+            m_set = mount({QStringLiteral("--bind"), m_edit, m_edit}, m_edit)
+                && mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), m_edit}, QString())
+                && mount({QStringLiteral("--bind"), m_cache, m_cache}, m_cache)
+                && mount({QStringLiteral("-o"), QStringLiteral("remount,rw,bind"), m_cache}, QString());
+            return;
+        }
+        // The Edit folder's files move onto a small disk mounted over it; the queue's files onto
+        // a folder of the big disk mounted over its Cache.
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(m_edit).entryList(QDir::Files)) {
+            QFile file(m_edit + QLatin1Char('/') + name);
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(name, file.readAll());
+        }
+        m_disk = std::make_unique<SmallFileSystem>(SmallFileSystem::Empty, files);
+        if (!m_disk->isMounted() || !QDir(m_disk->path()).mkdir(QStringLiteral("Cache")) || !m_queue.isValid())
+            return;
+        for (const QString &name : QDir(m_cache).entryList(QDir::Files))
+            QFile::copy(m_cache + QLatin1Char('/') + name, m_queue.filePath(name));
+        m_set = mount({QStringLiteral("--bind"), m_disk->path(), m_edit}, m_edit)
+            && mount({QStringLiteral("--bind"), m_queue.path(), m_cache}, m_cache) && m_disk->fill();
+    }
+    ~EditFolderObstacle() { remove(); }
+    EditFolderObstacle(const EditFolderObstacle &) = delete;
+    EditFolderObstacle &operator=(const EditFolderObstacle &) = delete;
+
+    bool isSet() const { return m_set; }
+
+    // The folder works again. The queue's files written meanwhile are in the real queue after.
+    void remove()
+    {
+        for (const QString &point : qAsConst(m_mounted))
+            QProcess::execute(QStringLiteral("umount"), {point});
+        m_mounted.clear();
+        if (m_disk) {
+            for (const QString &name : QDir(m_cache).entryList(QDir::Files))
+                QFile::remove(m_cache + QLatin1Char('/') + name);
+            for (const QString &name : QDir(m_queue.path()).entryList(QDir::Files))
+                QFile::copy(m_queue.filePath(name), m_cache + QLatin1Char('/') + name);
+            m_disk.reset();
+        }
+    }
+
+private:
+    bool mount(const QStringList &args, const QString &point)
+    {
+        if (QProcess::execute(QStringLiteral("mount"), args) != 0)
+            return false;
+        if (!point.isEmpty())
+            m_mounted.prepend(point);
+        return true;
+    }
+
+    const QString m_edit;
+    const QString m_cache;
+    std::unique_ptr<SmallFileSystem> m_disk;
+    QTemporaryDir m_queue;
+    QStringList m_mounted;
+    bool m_set = false;
+};
