@@ -54,8 +54,8 @@ struct TakenDocument
 // text, cursor and selection untouched. False for a control that fails or gives nothing.
 bool takeDocument(QAxWidget *control, TakenDocument &document);
 // Writes the document with config as save() does (queue copy first and taken back when the
-// table file fails, each file in one step, under the table copies lock). True without writing when a later document of the table was
-// written already.
+// table file fails, each file in one step, under the table copies lock). True without writing
+// when a later document of the table was written already.
 bool writeFiles(
     const TakenDocument &document, const QByteArray &config, const QString &tablePath, const QString &cacheFolder);
 // Whether the table file already holds what a full save of the control with config would write
