@@ -90,7 +90,7 @@ private slots:
     void printing_data();
     void printing();
     void printFromWindowAction();
-    void hashedValuesNamedInTheQuestion();
+    void hashedValuesAreNoCutTexts();
     void headerPrintsTheTableName();
     void previewIsThePrint_data();
     void previewIsThePrint();
@@ -286,10 +286,10 @@ void tst_PrintPreview::printFromWindowAction()
             QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + QDir::toNativeSeparators(m_pdf.path())});
 }
 
-// A value that paper prints as "###" (read from the printed file) is named in the question put
-// before the print, as the user reads it: its row, its column and its beginning. The question
-// answered 确定, the print goes on.
-void tst_PrintPreview::hashedValuesNamedInTheQuestion()
+// A value that paper prints as "###" (read from the printed file) is no text cut at its edge:
+// the question of cut texts does not name it, and with nothing else cut the print asks nothing
+// and ends with its one box.
+void tst_PrintPreview::hashedValuesAreNoCutTexts()
 {
     CellWorkbook book = fixture(1, 0);
     // Far wider than any column the fitting can give it, even at the least size.
@@ -316,10 +316,10 @@ void tst_PrintPreview::hashedValuesNamedInTheQuestion()
     QVERIFY2(printed.contains(QStringLiteral("###")), qPrintable(printed));
     QVERIFY2(!printed.contains(QStringLiteral("1234567890")), qPrintable(printed));
 
-    QVERIFY(!script.texts().isEmpty());
-    const QString question = script.texts().first();
-    QVERIFY2(question.contains(QStringLiteral("第4行第3列：123456789012…")), qPrintable(question));
-    QCOMPARE(script.texts().size(), 2);
+    QCOMPARE(script.texts().size(), 1);
+    QVERIFY2(!script.texts().first().contains(QStringLiteral("第4行第3列")), qPrintable(script.texts().first()));
+    QVERIFY2(script.texts().first().startsWith(QStringLiteral("未连接打印机，已打印为PDF文件")),
+        qPrintable(script.texts().first()));
 }
 
 // "插入表名" prints the table's name as the project shows it, which the tab's control carries,
