@@ -18,6 +18,8 @@
 #include <new>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 // The document of the first attempt that reported success and left a non-empty file.
@@ -63,9 +65,10 @@ QHash<QString, quint64> &writtenOrders()
 
 // The upload queue's copy of one save, written before the table file (so the queue is never older
 // than the table) and taken back when the table file then fails: the service gets no save the
-// user is told failed. An earlier queued copy is moved aside meanwhile and comes back with the
-// take-back; a crash in between leaves it under its set-aside name, which the upload pass puts
-// back. Used under the table copies lock, which the upload pass takes to touch the queue.
+// user is told failed. An earlier queued copy keeps a second name meanwhile and comes back with
+// the take-back; a crash in between leaves it under its set-aside name, which the upload pass
+// puts back. The queued name never stands empty: a reader of the queue finds the earlier copy or
+// this one. Used under the table copies lock, which the upload pass takes to touch the queue.
 class QueueCopy
 {
 public:
@@ -77,12 +80,18 @@ public:
 
     bool write(const QByteArray &document, const QByteArray &config)
     {
-        // One set aside by a save that never finished is older still: it stays aside for this
-        // save to replace or to give back.
-        if (fileExists(m_queued) && std::rename(QFile::encodeName(m_queued), QFile::encodeName(m_aside)) != 0) {
-            YDKAtomicFile::noteFailure(m_queued, errno);
-            return false;
+        if (fileExists(m_queued)) {
+            // One set aside by a save that never finished is older than the queued copy.
+            const QByteArray aside = QFile::encodeName(m_aside);
+            if (fileExists(m_aside))
+                ::unlink(aside.constData());
+            if (::link(QFile::encodeName(m_queued).constData(), aside.constData()) != 0
+                && !QFile::copy(m_queued, m_aside)) {
+                YDKAtomicFile::noteFailure(m_queued, errno);
+                return false;
+            }
         }
+        // The writer replaces the queued name in one step; the earlier copy stays under the other.
         if (writeTableFile(document, config, m_queued))
             return true;
         giveBack();
@@ -91,9 +100,12 @@ public:
     // The queue as it was before write().
     void takeBack()
     {
+        if (fileExists(m_aside)) {
+            giveBack();
+            return;
+        }
         if (!QFile::remove(m_queued) && fileExists(m_queued))
             qCWarning(lcWidget) << "cannot take" << m_queued << "off the upload queue";
-        giveBack();
     }
     void commit()
     {

@@ -517,6 +517,33 @@ void tst_ExcelWidgetSave::setAsideCopyGoesBackOnTheQueue()
     QCOMPARE(QDir(m_project->cachePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+// A reader of the upload queue (the upload pass, a file manager) finds the earlier copy or the
+// new one under the queued name at every step of a save, never nothing: the earlier copy keeps a
+// second name while the save may still take its own back.
+void tst_ExcelWidgetSave::queuedNameNeverEmptyDuringASave()
+{
+    const QString path = writeTable(QStringLiteral("t1"));
+    QVERIFY(QFile::copy(path, cached("t1")));
+    const QByteArray earlier = contents(cached("t1"));
+    QAxWidget *ocx = openEdited(QStringLiteral("t1"), QStringLiteral("新的值"));
+    QVERIFY(ocx);
+    int renames = 0;
+    int missing = 0;
+    YDKAtomicFile::setBeforeRenameHook([&](const QString &) {
+        ++renames;
+        if (!QFile::exists(cached("t1")))
+            ++missing;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { YDKAtomicFile::setBeforeRenameHook({}); });
+    QCOMPARE(container()->saveTab(container()->findTab(edited("t1")), false), 1);
+    QVERIFY(renames >= 2);
+    QCOMPARE(missing, 0);
+    QVERIFY(contents(cached("t1")) != earlier);
+    QCOMPARE(contents(cached("t1")), contents(edited("t1")));
+    QVERIFY(!QFile::exists(YDKSynchronousExcelThread::setAsideName(cached("t1"))));
+}
+
 void tst_ExcelWidgetSave::readOnlyTabsNeverWritten_data()
 {
     QTest::addColumn<bool>("isTemplate");

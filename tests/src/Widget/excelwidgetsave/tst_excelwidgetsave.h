@@ -17,6 +17,7 @@
 #include "ServiceDouble.h"
 #include "SmallFileSystem.h"
 #include "TemporaryFolderAt.h"
+#include "YDKAtomicFile.h"
 #include "YDKCllWidget.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidget.h"
@@ -103,6 +104,7 @@ private slots:
     void failedSaveUploadsNothing();
     void setAsideCopyGoesBackOnTheQueue_data();
     void setAsideCopyGoesBackOnTheQueue();
+    void queuedNameNeverEmptyDuringASave();
 
 private:
     QString writeTable(const QString &id, const QString &templ = QStringLiteral("demo-tpl-05"));
