@@ -214,9 +214,7 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
     QFETCH(QString, road);
     const QDate other = addTodayAndAnotherDay();
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
     const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
     const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
@@ -332,9 +330,7 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QFETCH(QString, saved);
     addLog(todayText(), QStringLiteral("today"));
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
     auto *cells = static_cast<CellControl *>(ocx->controlObject());
     auto *view = static_cast<CellView *>(cells->view());
@@ -466,9 +462,7 @@ void tst_ConstructionLog::typedOverCellTakenBack()
     weather.install(m_double.document(), m_double.weather());
     addLog(todayText(), QStringLiteral("today"));
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
     QVERIFY(ocx);
     auto *cells = static_cast<CellControl *>(ocx->controlObject());
