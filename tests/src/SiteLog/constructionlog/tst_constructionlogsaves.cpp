@@ -336,9 +336,15 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     auto *view = static_cast<CellView *>(cells->view());
     const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
     const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    // A save on the worker moves the queue's copy aside while it writes the new one: a look in
+    // between finds no table, and the poll looks again.
     auto fileText = [this](const QString &file) {
-        YDKHiddenTable table(m_fixture.project.get(), file);
-        return table.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString();
+        try {
+            YDKHiddenTable table(m_fixture.project.get(), file);
+            return table.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString();
+        } catch (const YDKException &e) {
+            return QStringLiteral("<no table: %1>").arg(e.message());
+        }
     };
     YDKMessageBoxScript boxes;
     // The cell's own text, saved; the queue's copy then goes, so only a later save brings it.
