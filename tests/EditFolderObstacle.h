@@ -8,6 +8,7 @@
 #pragma once
 
 #include "SmallFileSystem.h"
+#include "TemporaryFolderAt.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class EditFolderObstacle
 {
@@ -97,3 +99,32 @@ private:
     QStringList m_mounted;
     bool m_set = false;
 };
+
+// The save's temporary folder on a full small disk while this lives; without mount rights
+// isSet() is false.
+class FullTemporaryFolder
+{
+public:
+    FullTemporaryFolder()
+        : m_disk(SmallFileSystem::Full)
+    {
+        if (m_disk.isMounted())
+            m_at.emplace(m_disk.path());
+    }
+
+    bool isSet() const { return m_at.has_value(); }
+    SmallFileSystem &disk() { return m_disk; }
+
+private:
+    SmallFileSystem m_disk;
+    std::optional<TemporaryFolderAt> m_at; // goes first: TMPDIR is back before the disk is
+};
+
+// What a failed save tells below its question, by cause; %1: the folder.
+namespace savecause {
+inline const QString kDiskFull = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
+inline const QString kReadOnly
+    = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
+inline const QString kHeld
+    = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
+} // namespace savecause

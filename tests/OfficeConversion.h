@@ -113,4 +113,27 @@ inline Run convert(const QString &profile, const QString &format, const QString 
     return run;
 }
 
+// A batch printed to PDF: run as convert ran it, the prints in folder.
+struct PdfBatch
+{
+    Run run;
+    QString folder;
+    // The print of file, by the suite's own naming.
+    QString pdfOf(const QString &file) const
+    {
+        return QDir(folder).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
+    }
+};
+
+// Prints files to PDF in one start, into the folder "office" of base with the profile
+// "office-profile" beside it.
+inline PdfBatch printToPdf(const QString &base, const QStringList &files)
+{
+    PdfBatch batch;
+    batch.folder = QDir(base).filePath(QStringLiteral("office"));
+    batch.run
+        = convert(QDir(base).filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), batch.folder, files);
+    return batch;
+}
+
 } // namespace officeconversion

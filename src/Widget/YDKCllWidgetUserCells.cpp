@@ -71,6 +71,20 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
         else if (!typed)
             *it = false;
     };
+    // Every cell of one of the configuration's lists of single cells.
+    auto nameAll = [&](int count, auto cellAt, bool typed) {
+        for (int i = 0; i < count; ++i) {
+            const auto &cell = (config.*cellAt)(i);
+            name(cell.column, cell.row, cell.sheet, typed);
+        }
+    };
+    auto nameSummaries = [&](int count, YDKCllConfig::SummaryInfo &(YDKCllConfig::*summaryAt)(int)) {
+        for (int i = 0; i < count; ++i) {
+            const YDKCllConfig::SummaryInfo &s = (config.*summaryAt)(i);
+            name(s.firstColumn, s.firstRow, s.firstSheet, false);
+            name(s.secondColumn, s.secondRow, s.secondSheet, false);
+        }
+    };
     QSet<int> readingRows;
     for (int i = 0; i < config.measuredCount(); ++i) {
         const MeasuredRecord &record = config.measuredAt(i);
@@ -82,19 +96,13 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
         for (const YDKCllConfig::CellInfo &cell : record.selections)
             name(cell.column, cell.row, cell.sheet, true);
     }
-    for (int i = 0; i < config.fillingRuleCount(); ++i) {
-        const FillingRule &cell = config.fillingRuleAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
+    nameAll(config.fillingRuleCount(), &YDKCllConfig::fillingRuleAt, true);
     // The weekday follows the log's date.
     for (int i = 0; i < config.constructLogCount(); ++i) {
         const FillingRule &cell = config.constructLogAt(i);
         name(cell.column, cell.row, cell.sheet, cell.name != QLatin1String("DaysOfTheWeek"));
     }
-    for (int i = 0; i < config.inspectionLotUnitCount(); ++i) {
-        const YDKCllConfig::CellValueInfo &cell = config.inspectionLotUnitAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
+    nameAll(config.inspectionLotUnitCount(), &YDKCllConfig::inspectionLotUnitAt, true);
     // The minimum count follows the capacity, the check record and result the values; so does
     // the inspected count of a row of readings, which the user types only where there are none.
     for (int i = 0; i < config.inspectionLotItemCount(); ++i) {
@@ -104,29 +112,12 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
         name(item.recordColumn, item.recordRow, item.sheet, false);
         name(item.resultColumn, item.resultRow, item.sheet, false);
     }
-    for (int i = 0; i < config.inspectionResultCount(); ++i) {
-        const YDKCllConfig::CellNumberInfo &cell = config.inspectionResultAt(i);
-        name(cell.column, cell.row, cell.sheet, false);
-    }
+    nameAll(config.inspectionResultCount(), &YDKCllConfig::inspectionResultAt, false);
     // What summaries and ledgers take from other tables.
-    for (int i = 0; i < config.jypSummaryCount(); ++i) {
-        const YDKCllConfig::SummaryInfo &s = config.jypSummaryAt(i);
-        name(s.firstColumn, s.firstRow, s.firstSheet, false);
-        name(s.secondColumn, s.secondRow, s.secondSheet, false);
-    }
-    for (int i = 0; i < config.fxSummaryCount(); ++i) {
-        const YDKCllConfig::SummaryInfo &s = config.fxSummaryAt(i);
-        name(s.firstColumn, s.firstRow, s.firstSheet, false);
-        name(s.secondColumn, s.secondRow, s.secondSheet, false);
-    }
-    for (int i = 0; i < config.jypSummaryCellCount(); ++i) {
-        const YDKCllConfig::CellValueInfo &cell = config.jypSummaryCellAt(i);
-        name(cell.column, cell.row, cell.sheet, false);
-    }
-    for (int i = 0; i < config.fxSummaryCellCount(); ++i) {
-        const YDKCllConfig::CellValueInfo &cell = config.fxSummaryCellAt(i);
-        name(cell.column, cell.row, cell.sheet, false);
-    }
+    nameSummaries(config.jypSummaryCount(), &YDKCllConfig::jypSummaryAt);
+    nameSummaries(config.fxSummaryCount(), &YDKCllConfig::fxSummaryAt);
+    nameAll(config.jypSummaryCellCount(), &YDKCllConfig::jypSummaryCellAt, false);
+    nameAll(config.fxSummaryCellCount(), &YDKCllConfig::fxSummaryCellAt, false);
     for (int i = 0; i < config.countDisRowCount(); ++i) {
         const YDKCllConfig::CountDisRowInfo &line = config.countDisRowAt(i);
         for (int column : {line.indexColumn, line.constructSitColumn, line.testPiceNumberColumn, line.maintainWayColumn,
@@ -143,22 +134,10 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
         name(form.jypTableFxnameColumn, form.jypTableFxnameRow, form.sheet, true);
         name(form.jypFxJypColumn, form.jypFxJypRow, form.sheet, true);
     }
-    for (int i = 0; i < config.requestFillingCount(); ++i) {
-        const YDKCllConfig::CellNumberInfo &cell = config.requestFillingAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
-    for (int i = 0; i < config.dateCellCount(); ++i) {
-        const YDKCllConfig::CellInfo &cell = config.dateCellAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
-    for (int i = 0; i < config.serialNumberCount(); ++i) {
-        const YDKCllConfig::CellInfo &cell = config.serialNumberAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
-    for (int i = 0; i < config.tableTitleCellCount(); ++i) {
-        const YDKCllConfig::CellInfo &cell = config.tableTitleCellAt(i);
-        name(cell.column, cell.row, cell.sheet, true);
-    }
+    nameAll(config.requestFillingCount(), &YDKCllConfig::requestFillingAt, true);
+    nameAll(config.dateCellCount(), &YDKCllConfig::dateCellAt, true);
+    nameAll(config.serialNumberCount(), &YDKCllConfig::serialNumberAt, true);
+    nameAll(config.tableTitleCellCount(), &YDKCllConfig::tableTitleCellAt, true);
     for (int i = 0; i < config.tableTitleCount(); ++i) {
         const YDKCllConfig::YbjcInfo &title = config.tableTitleAt(i);
         name(title.projColumn, title.projRow, title.projSheet, true);

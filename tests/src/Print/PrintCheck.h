@@ -543,4 +543,17 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
     return res;
 }
 
+// A cell (column, row) that moved or changed height on paper from was to is, as a line of a
+// failure message.
+inline QString movedLine(const QPair<int, int> &cell, const QRectF &was, const QRectF &is)
+{
+    return QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt")
+        .arg(cell.first)
+        .arg(cell.second)
+        .arg(was.height())
+        .arg(was.top())
+        .arg(is.height())
+        .arg(is.top());
+}
+
 } // namespace printcheck

@@ -435,9 +435,7 @@ void tst_CellExport::xlrdReadsNumbersAndCodes()
     book.sheets[0].cell(1, 1).format.numType = numType;
     const QString path = m_dir.filePath(QStringLiteral("xlrd.xls"));
     QVERIFY(CellExcelExport::write(book, path));
-    QProcess xlrd;
-    xlrd.start(python,
-        {QStringLiteral("-c"), QStringLiteral(R"(
+    const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 cell = book.sheet_by_index(0).cell(0, 0)
@@ -446,13 +444,11 @@ if cell.ctype == xlrd.XL_CELL_NUMBER:
 else:
     print('text|%s|' % cell.value)
 )"),
-            path});
-    QVERIFY(xlrd.waitForFinished(60000));
-    const QByteArray error = xlrd.readAllStandardError();
-    if (error.contains("No module named"))
+        path);
+    if (xlrd.noXlrd)
         QSKIP("python3-xlrd is not installed");
-    QVERIFY2(xlrd.exitCode() == 0, error.constData());
-    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
+    QVERIFY2(xlrd.ok, xlrd.error.constData());
+    QCOMPARE(xlrd.output, read);
 }
 
 static CellWorkbook limitBook()

@@ -12,6 +12,7 @@
 #include "OfficeConversion.h"
 #include "OfficeFonts.h"
 #include "TemplateLibrary.h"
+#include "XlrdRead.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -156,9 +156,7 @@ void tst_CellExport::readersShowHashesWherePaperDoes()
         QSKIP("python3 is not installed");
     const QString path = hashesForm();
     QVERIFY(!path.isEmpty());
-    QProcess xlrd;
-    xlrd.start(python,
-        {QStringLiteral("-c"), QStringLiteral(R"(
+    const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
 cell = book.sheet_by_index(0).cell(0, int(sys.argv[2]) - 1)
@@ -169,13 +167,11 @@ if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
 else:
     print('text|%s||%s' % (cell.value, look))
 )"),
-            path, QString::number(column)});
-    QVERIFY(xlrd.waitForFinished(60000));
-    const QByteArray error = xlrd.readAllStandardError();
-    if (error.contains("No module named"))
+        path, {QString::number(column)});
+    if (xlrd.noXlrd)
         QSKIP("python3-xlrd is not installed");
-    QVERIFY2(xlrd.exitCode() == 0, error.constData());
-    QCOMPARE(QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), read);
+    QVERIFY2(xlrd.ok, xlrd.error.constData());
+    QCOMPARE(xlrd.output, read);
 }
 
 // The office suite prints "###" exactly where our paper does, and the other values whole.

@@ -7,15 +7,14 @@
 // the question before a print names cut texts, never a "###" value.
 #include "../PrintCheck.h"
 
-#include "ContainerFixture.h"
+#include "../ShownTemplate.h"
+
 #include "OfficeConversion.h"
-#include "TemplateCopy.h"
 
 #include "CellPrintLayout.h"
 #include "CellPrinting.h"
 #include "CellView.h"
 #include "YDKConstants.h"
-#include "YDKExcelWidgetOwner.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintExport.h"
 #include "YDKPrintPaperFit.h"
@@ -38,37 +37,11 @@ const QString kWords = QStringLiteral("钢筋间距及保护层厚度均按设�
 const QString kLongNumber = QStringLiteral("1380000001956");
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
 
-class FakePage : public QWidget, public YDKExcelWidgetOwner
-{
-public:
-    QString templateNameOfTable(const QString &tableId) const override { return tableId; }
-    QString nodeNameById(const QString &id) const override { return QStringLiteral("表") + id; }
-    void recordButtonEnable(const QVariantList &) override { }
-};
-
 using Key = QPair<int, int>; // column, row
 
 QString remarkOf(int length, const QString &base = kRemark)
 {
     return base.repeated(length / base.size() + 1).left(length);
-}
-
-// Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
-// of them per row, as a user copies them from another program.
-QString readingsBlock()
-{
-    QStringList lines;
-    quint32 seed = 145;
-    for (int r = 0; r < 14; ++r) {
-        QStringList line;
-        for (int c = 0; c < 12; ++c) {
-            seed = seed * 1103515245u + 12345u;
-            const int decimals = 1 + int((seed >> 16) % 3);
-            line << QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
-        }
-        lines << line.join(QLatin1Char('\t'));
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 // What paper prints of sheet 0 of a fitted workbook: each text cell's printed text (squeezed), each
@@ -143,7 +116,7 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<YDKProject> m_project;
-    std::unique_ptr<FakePage> m_page;
+    std::unique_ptr<showntemplate::Page> m_page;
     std::unique_ptr<YDKExcelWidget> m_container;
     QString m_path;
     QVector<Sheet> m_sheets;
@@ -184,10 +157,10 @@ void tst_PrintCut::initTestCase()
         {QStringLiteral("lot, long number in 长、宽"), QStringLiteral("demo-tpl-01"), lotCells, {}, {}, kLongNumber,
             {7, 10}},
         {QStringLiteral("record"), QStringLiteral("demo-tpl-02"), recordCells, {}, {}, {}, {}},
-        {QStringLiteral("record, 168 readings"), QStringLiteral("demo-tpl-02"), recordCells, readingsBlock(), {4, 7},
-            {}, {}},
+        {QStringLiteral("record, 168 readings"), QStringLiteral("demo-tpl-02"), recordCells,
+            showntemplate::readingsBlock(), {4, 7}, {}, {}},
         {QStringLiteral("record, 168 readings and a long number"), QStringLiteral("demo-tpl-02"), recordCells,
-            readingsBlock(), {4, 7}, kLongNumber, {5, 8}},
+            showntemplate::readingsBlock(), {4, 7}, kLongNumber, {5, 8}},
     };
     for (const Entry &e : entries) {
         open(e.templ);
@@ -220,18 +193,7 @@ void tst_PrintCut::cleanupTestCase()
 
 void tst_PrintCut::open(const QString &templ)
 {
-    if (m_container)
-        closeQuietly(m_container);
-    m_page = std::make_unique<FakePage>();
-    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    m_path = writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
-        m_project->editPath() + templ + kTableFileExtension);
-    QVERIFY(!m_path.isEmpty());
-    QCOMPARE(m_container->openTable(m_path, QStringLiteral("表") + templ), 1);
-    m_container->setParent(nullptr);
-    m_container->resize(1400, 900);
-    m_container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
+    showntemplate::open(m_project.get(), kTemplates, templ, m_page, m_container, m_path);
 }
 
 void tst_PrintCut::paste(const QString &text, int column, int row)
@@ -325,13 +287,7 @@ void tst_PrintCut::remarkWholeOrCutInItsRow()
     for (auto it = s.without.rects.cbegin(); it != s.without.rects.cend(); ++it) {
         const QRectF was = it.value(), is = paper.rects.value(it.key());
         if (qAbs(was.top() - is.top()) >= 0.3 || qAbs(was.height() - is.height()) >= 0.3)
-            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt")
-                         .arg(it.key().first)
-                         .arg(it.key().second)
-                         .arg(was.height())
-                         .arg(was.top())
-                         .arg(is.height())
-                         .arg(is.top());
+            moved << printcheck::movedLine(it.key(), was, is);
     }
     for (auto it = s.without.sizes.cbegin(); it != s.without.sizes.cend(); ++it) {
         if (qAbs(paper.sizes.value(it.key()) - it.value()) > 0.01)
@@ -357,15 +313,13 @@ void tst_PrintCut::officePrintsWhatPaperPrints()
     QStringList files;
     for (const Exported &e : qAsConst(m_exported))
         files << e.xls;
-    const QString folder = m_dir.filePath(QStringLiteral("office"));
-    const officeconversion::Run run = officeconversion::convert(
-        m_dir.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), folder, files);
-    if (!run.installed)
+    const officeconversion::PdfBatch batch = officeconversion::printToPdf(m_dir.path(), files);
+    if (!batch.run.installed)
         QSKIP("the office suite is not installed");
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QVERIFY2(batch.run.finished && batch.run.exitCode == 0, qPrintable(batch.run.said));
     QStringList faults, clipped;
     for (const Exported &e : qAsConst(m_exported)) {
-        const QString pdf = QDir(folder).filePath(QFileInfo(e.xls).completeBaseName() + QStringLiteral(".pdf"));
+        const QString pdf = batch.pdfOf(e.xls);
         const printcheck::PdfText words = printcheck::readWords(pdf);
         if (!words.ok) {
             faults << e.row + QStringLiteral(": nothing printed");

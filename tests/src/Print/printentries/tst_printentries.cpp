@@ -6,16 +6,15 @@
 // (xlrd and the office suite), and the screen marks every value paper marks.
 #include "../PrintCheck.h"
 
-#include "ContainerFixture.h"
+#include "../ShownTemplate.h"
+
 #include "OfficeConversion.h"
-#include "TemplateCopy.h"
 
 #include "CellExcelExport.h"
 #include "CellPrintLayout.h"
 #include "CellPrinting.h"
 #include "CellView.h"
 #include "YDKConstants.h"
-#include "YDKExcelWidgetOwner.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
@@ -40,14 +39,6 @@ const QString kSentence = QStringLiteral("钢筋间距及保护层厚度按GB 50
 // of it does not fit the height the page can give a row.
 const QString kTallSentence
     = QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；").repeated(5).left(150);
-
-class FakePage : public QWidget, public YDKExcelWidgetOwner
-{
-public:
-    QString templateNameOfTable(const QString &tableId) const override { return tableId; }
-    QString nodeNameById(const QString &id) const override { return QStringLiteral("表") + id; }
-    void recordButtonEnable(const QVariantList &) override { }
-};
 
 using Key = QPair<int, int>; // column, row
 
@@ -107,13 +98,7 @@ QStringList movedOnPaper(const Paper &before, const Paper &after, int &compared)
         ++compared;
         const QRectF was = it.value(), is = after.rects.value(it.key());
         if (qAbs(was.top() - is.top()) >= 0.6 || qAbs(was.height() - is.height()) >= 0.6)
-            moved << QStringLiteral("(%1, %2): %3 pt high at %4 pt -> %5 pt at %6 pt on paper")
-                         .arg(it.key().first)
-                         .arg(it.key().second)
-                         .arg(was.height())
-                         .arg(was.top())
-                         .arg(is.height())
-                         .arg(is.top());
+            moved << printcheck::movedLine(it.key(), was, is) + QStringLiteral(" on paper");
     }
     return moved;
 }
@@ -208,24 +193,6 @@ CellWorkbook originalRecord(bool pageWide = true)
     return book;
 }
 
-// Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line
-// of them per row, as a user copies them from another program.
-QString readingsBlock()
-{
-    QStringList lines;
-    quint32 seed = 145;
-    for (int r = 0; r < 14; ++r) {
-        QStringList line;
-        for (int c = 0; c < 12; ++c) {
-            seed = seed * 1103515245u + 12345u;
-            const int decimals = 1 + int((seed >> 16) % 3);
-            line << QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
-        }
-        lines << line.join(QLatin1Char('\t'));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 class tst_PrintEntries : public QObject
@@ -274,7 +241,7 @@ private:
     QTemporaryDir m_dir;
     QVector<PaperVerdict> m_paperVerdicts;
     std::unique_ptr<YDKProject> m_project;
-    std::unique_ptr<FakePage> m_page;
+    std::unique_ptr<showntemplate::Page> m_page;
     std::unique_ptr<YDKExcelWidget> m_container;
     QString m_path;
 };
@@ -305,18 +272,7 @@ void tst_PrintEntries::cleanup()
 
 void tst_PrintEntries::open(const QString &templ)
 {
-    if (m_container)
-        closeQuietly(m_container);
-    m_page = std::make_unique<FakePage>();
-    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
-    m_path = writeTemplateCopy(kTemplates + QLatin1Char('/') + templ + kTableFileExtension,
-        m_project->editPath() + templ + kTableFileExtension);
-    QVERIFY(!m_path.isEmpty());
-    QCOMPARE(m_container->openTable(m_path, QStringLiteral("表") + templ), 1);
-    m_container->setParent(nullptr);
-    m_container->resize(1400, 900);
-    m_container->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_container.get(), 10000));
+    showntemplate::open(m_project.get(), kTemplates, templ, m_page, m_container, m_path);
 }
 
 void tst_PrintEntries::enter(const QString &how, const QString &text, int column, int row)
@@ -538,15 +494,13 @@ void tst_PrintEntries::officePrintsHashesAsPaperDoes()
     QStringList files;
     for (const PaperVerdict &v : qAsConst(m_paperVerdicts))
         files << v.xls;
-    const QString folder = m_dir.filePath(QStringLiteral("office"));
-    const officeconversion::Run run = officeconversion::convert(
-        m_dir.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), folder, files);
-    if (!run.installed)
+    const officeconversion::PdfBatch batch = officeconversion::printToPdf(m_dir.path(), files);
+    if (!batch.run.installed)
         QSKIP("the office suite is not installed");
-    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QVERIFY2(batch.run.finished && batch.run.exitCode == 0, qPrintable(batch.run.said));
     QStringList faults;
     for (const PaperVerdict &v : qAsConst(m_paperVerdicts)) {
-        const QString pdf = QDir(folder).filePath(QFileInfo(v.xls).completeBaseName() + QStringLiteral(".pdf"));
+        const QString pdf = batch.pdfOf(v.xls);
         const QString office = printcheck::squeezed(QString::fromUtf8(
             printcheck::toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")})));
         if (office.isEmpty()) {
@@ -615,7 +569,7 @@ void tst_PrintEntries::sameLengthReadingsPrintAlike()
 {
     YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
     open(QStringLiteral("demo-tpl-02"));
-    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    enter(QStringLiteral("paste"), showntemplate::readingsBlock(), 4, 7);
     const CellWorkbook entered = cellOf(m_container->getCurrentOcx())->workbook();
     const Paper paper = print(QStringLiteral("readings"));
     QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
@@ -688,7 +642,7 @@ void tst_PrintEntries::hashedValueKeepsItsRowHeight()
 {
     YDKMessageBoxScript boxes({1024, 1024, 1024, 1024, 1024, 1024});
     open(QStringLiteral("demo-tpl-02"));
-    enter(QStringLiteral("paste"), readingsBlock(), 4, 7);
+    enter(QStringLiteral("paste"), showntemplate::readingsBlock(), 4, 7);
     const Paper before = print(QStringLiteral("rows-before"));
     QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
     enter(QStringLiteral("type"), kLong, 5, 8);
@@ -768,7 +722,7 @@ void tst_PrintEntries::tallSentenceKeepsRowHeights()
     QCOMPARE(kTallSentence.size(), 150);
     open(QStringLiteral("demo-tpl-02"));
     const int column = 4, row = 7;
-    enter(QStringLiteral("paste"), readingsBlock(), column, row);
+    enter(QStringLiteral("paste"), showntemplate::readingsBlock(), column, row);
     const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
     auto onScreen = [&] {
         QVector<int> heights(s.rows + 1, 0);

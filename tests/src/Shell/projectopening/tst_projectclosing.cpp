@@ -164,16 +164,11 @@ void tst_ProjectOpening::closingQuestionNamesTheCause_data()
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("told"); // %1: the folder
-    const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
-    const QString readOnly
-        = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
-    const QString held
-        = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
     for (const char *road : {"window close", "close project"}) {
-        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << full;
-        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << readOnly;
-        QTest::addRow("table file's disk full, %s", road) << "table file's disk full" << road << full;
-        QTest::addRow("table file held, %s", road) << "table file held" << road << held;
+        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << savecause::kDiskFull;
+        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << savecause::kReadOnly;
+        QTest::addRow("table file's disk full, %s", road) << "table file's disk full" << road << savecause::kDiskFull;
+        QTest::addRow("table file held, %s", road) << "table file held" << road << savecause::kHeld;
     }
 }
 
@@ -199,8 +194,7 @@ void tst_ProjectOpening::closingQuestionNamesTheCause()
         "SetCellString(int, int, int, QString)", 2, 2, 0, QStringLiteral("不保存的值"));
     const QByteArray before = contents(file);
 
-    std::unique_ptr<SmallFileSystem> temporary;
-    std::optional<TemporaryFolderAt> temporaryFolder;
+    std::unique_ptr<FullTemporaryFolder> temporary;
     std::unique_ptr<EditFolderObstacle> edit;
     bool held = false;
     auto release = qScopeGuard([&] {
@@ -209,10 +203,9 @@ void tst_ProjectOpening::closingQuestionNamesTheCause()
     });
     QString folder = QDir::cleanPath(project->editPath());
     if (obstacle == "temporary folder full") {
-        temporary = std::make_unique<SmallFileSystem>(SmallFileSystem::Full);
-        if (!temporary->isMounted())
+        temporary = std::make_unique<FullTemporaryFolder>();
+        if (!temporary->isSet())
             QSKIP("a small file system needs mount rights");
-        temporaryFolder.emplace(temporary->path());
         folder = YDKSaveTempFile::folder();
     } else if (obstacle == "table file held") {
         held = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("--bind"), file, file}) == 0;

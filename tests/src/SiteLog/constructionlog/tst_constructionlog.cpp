@@ -93,6 +93,13 @@ std::unique_ptr<YDKConstructionLogDlg> tst_ConstructionLog::makeWindow()
     return std::make_unique<YDKConstructionLogDlg>(m_fixture.project.get(), m_tool.get());
 }
 
+bool tst_ConstructionLog::showLarge(YDKConstructionLogDlg *w)
+{
+    w->resize(1200, 900);
+    w->show();
+    return QTest::qWaitForWindowExposed(w, 10000);
+}
+
 void tst_ConstructionLog::showMonth(YDKConstructionLogDlg *w, int year, int month)
 {
     w->findChild<QComboBox *>(QStringLiteral("yearComboBox"))->setCurrentText(QString::number(year));

@@ -117,6 +117,8 @@ private:
     // Today's log and another day's of the same month; returns that day.
     QDate addTodayAndAnotherDay();
     std::unique_ptr<YDKConstructionLogDlg> makeWindow();
+    // Shows the window at 1200 x 900; false when it is not exposed.
+    bool showLarge(YDKConstructionLogDlg *w);
     void showMonth(YDKConstructionLogDlg *w, int year, int month);
     QString markStyle(YDKConstructionLogDlg *w, int row, int column);
 

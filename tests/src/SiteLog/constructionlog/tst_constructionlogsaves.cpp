@@ -214,9 +214,7 @@ void tst_ConstructionLog::leavingWritesOnTheWorker()
     QFETCH(QString, road);
     const QDate other = addTodayAndAnotherDay();
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     auto *cells = static_cast<CellControl *>(w->excelWidget()->getCurrentOcx()->controlObject());
     const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
     const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
@@ -332,17 +330,21 @@ void tst_ConstructionLog::typedTextSavedWithTheEditorOpen()
     QFETCH(QString, saved);
     addLog(todayText(), QStringLiteral("today"));
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
     auto *cells = static_cast<CellControl *>(ocx->controlObject());
     auto *view = static_cast<CellView *>(cells->view());
     const QString path = m_fixture.project->editPath() + QStringLiteral("today.ydk");
     const QString queued = m_fixture.project->cachePath() + QStringLiteral("today.ydk");
+    // A save on the worker moves the queue's copy aside while it writes the new one: a look in
+    // between finds no table, and the poll looks again.
     auto fileText = [this](const QString &file) {
-        YDKHiddenTable table(m_fixture.project.get(), file);
-        return table.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString();
+        try {
+            YDKHiddenTable table(m_fixture.project.get(), file);
+            return table.control()->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString();
+        } catch (const YDKException &e) {
+            return QStringLiteral("<no table: %1>").arg(e.message());
+        }
     };
     YDKMessageBoxScript boxes;
     // The cell's own text, saved; the queue's copy then goes, so only a later save brings it.
@@ -466,9 +468,7 @@ void tst_ConstructionLog::typedOverCellTakenBack()
     weather.install(m_double.document(), m_double.weather());
     addLog(todayText(), QStringLiteral("today"));
     auto w = makeWindow();
-    w->resize(1200, 900);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get(), 10000));
+    QVERIFY(showLarge(w.get()));
     QAxWidget *ocx = w->excelWidget()->getCurrentOcx();
     QVERIFY(ocx);
     auto *cells = static_cast<CellControl *>(ocx->controlObject());

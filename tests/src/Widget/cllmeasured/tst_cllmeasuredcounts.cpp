@@ -10,6 +10,7 @@
 #include "YDKConclusionOptions.h"
 
 #include "CellExcelExport.h"
+#include "XlrdRead.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -696,21 +697,16 @@ void tst_CllMeasuredCounts::readingWithSpacesIsStoredAsItsNumber()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("readings.xls"));
     QVERIFY(CellExcelExport::write(t.cell()->workbook(), path));
-    QProcess xlrd;
-    xlrd.start(python,
-        {QStringLiteral("-c"), QStringLiteral(R"(
+    const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
 import sys, xlrd
 cell = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell(9, 6)
 print('number|%r' % cell.value if cell.ctype == xlrd.XL_CELL_NUMBER else 'text|%s' % cell.value)
 )"),
-            path});
-    QVERIFY(xlrd.waitForFinished(60000));
-    const QByteArray error = xlrd.readAllStandardError();
-    if (error.contains("No module named"))
+        path);
+    if (xlrd.noXlrd)
         QSKIP("python3-xlrd is not installed");
-    QVERIFY2(xlrd.exitCode() == 0, error.constData());
-    QCOMPARE(
-        QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed(), QStringLiteral("number|%1").arg(number, 0, 'f', 1));
+    QVERIFY2(xlrd.ok, xlrd.error.constData());
+    QCOMPARE(xlrd.output, QStringLiteral("number|%1").arg(number, 0, 'f', 1));
     t.control->hide();
 }
 

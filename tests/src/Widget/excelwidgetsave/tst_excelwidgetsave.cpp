@@ -292,15 +292,10 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause_data()
     QTest::addColumn<QString>("obstacle");
     QTest::addColumn<QString>("road"); // 保存当前页 in the tab menu, or the tab's close button
     QTest::addColumn<QString>("told"); // %1: the folder
-    const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后再保存。");
-    const QString readOnly
-        = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后再保存。");
-    const QString held
-        = QStringLiteral("文件被占用：文件夹 %1 中的文件正被系统或其他程序占用\n请关闭占用该文件的程序后再保存。");
     for (const char *road : {"menu", "close button"}) {
-        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << full;
-        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << readOnly;
-        QTest::addRow("table file held, %s", road) << "table file held" << road << held;
+        QTest::addRow("temporary folder full, %s", road) << "temporary folder full" << road << savecause::kDiskFull;
+        QTest::addRow("Edit folder read-only, %s", road) << "Edit folder read-only" << road << savecause::kReadOnly;
+        QTest::addRow("table file held, %s", road) << "table file held" << road << savecause::kHeld;
     }
 }
 
@@ -317,8 +312,7 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
     QVERIFY(QFile::copy(edited("t1"), cached("t1")));
     const QByteArray table = contents(edited("t1"));
 
-    std::unique_ptr<SmallFileSystem> temporary;
-    std::optional<TemporaryFolderAt> temporaryFolder;
+    std::unique_ptr<FullTemporaryFolder> temporary;
     QStringList mounted;
     auto unmount = qScopeGuard([&] {
         for (const QString &point : qAsConst(mounted))
@@ -332,12 +326,11 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
     };
     QString folder;
     if (obstacle == "temporary folder full") {
-        temporary = std::make_unique<SmallFileSystem>(SmallFileSystem::Full);
-        if (!temporary->isMounted())
+        temporary = std::make_unique<FullTemporaryFolder>();
+        if (!temporary->isSet())
             QSKIP("a small file system needs mount rights");
-        temporaryFolder.emplace(temporary->path());
         folder = YDKSaveTempFile::folder();
-        QVERIFY(folder.startsWith(temporary->path()));
+        QVERIFY(folder.startsWith(temporary->disk().path()));
     } else if (obstacle == "Edit folder read-only") {
         // The queue's copy, in the Edit folder's Cache, is written first: it meets the refusal.
         const QString edit = QDir::cleanPath(m_project->editPath());
@@ -376,7 +369,7 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
     for (const QString &point : qAsConst(mounted))
         QCOMPARE(QProcess::execute(QStringLiteral("umount"), {point}), 0);
     if (temporary)
-        QVERIFY(temporary->makeRoom());
+        QVERIFY(temporary->disk().makeRoom());
     QCOMPARE(contents(edited("t1")), table);
     // The queue holds no save the user was told failed.
     QCOMPARE(contents(cached("t1")), table);
