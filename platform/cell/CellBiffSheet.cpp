@@ -201,6 +201,8 @@ Value valueOf(const Cell &cell)
 // A date as the program's date pop-up writes it ("2026-12-14"), as a reader's date: days since
 // 1899-12-30, shown with the same digits. Readers count a day too many before March 1900.
 constexpr char DateFormat[] = "yyyy-mm-dd";
+// Numbers show as they are; a text shows as "###".
+constexpr char HashedTextFormat[] = "General;-General;General;\"###\"";
 
 bool writtenDate(const QString &text, double *serial)
 {
@@ -349,6 +351,9 @@ struct ReaderLayout
     QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
     // Texts that do not fit their cells here even at the least size: paper may cut them.
     QSet<quint64> tight;
+    // Texts that may not fit their cells at their own size: paper may print a value among them
+    // as "###".
+    QSet<quint64> crowded;
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
@@ -444,6 +449,7 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 // is wider than the font's size).
                 if (!text.contains(QLatin1Char('\n')) && text.size() * own * 96.0 / 72.0 <= width)
                     continue;
+                layout.crowded.insert(ReaderLayout::key(c, r));
                 const int least = wrappedLineCount(text, family, LeastPoints, bold, italic, width);
                 if (least < 0 || need(least, LeastPoints) > height)
                     layout.tight.insert(ReaderLayout::key(c, r));
@@ -453,6 +459,7 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             int lines = wrappedLineCount(text, family, points, bold, italic, width);
             if (lines > 0 && need(lines, points) <= height)
                 continue; // fits as it is
+            layout.crowded.insert(ReaderLayout::key(c, r));
             while (points > LeastPoints) {
                 points = std::max(LeastPoints, points - Step);
                 lines = wrappedLineCount(text, family, points, bold, italic, width);
@@ -621,11 +628,18 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                         v.format = QLatin1String(DateFormat);
                     }
                     fit = CellBiffStyles::Fit {false, 0, false};
-                } else if (v.kind == Value::Text && layout.tight.contains(ReaderLayout::key(c, r))
-                    && paperOf().cut(at, c, r)) {
-                    // Over lines at the least size from the cell's top, as paper prints it: a
-                    // reader shows its beginning and clips the rest, the whole text kept.
-                    fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
+                } else if (v.kind == Value::Text && layout.crowded.contains(ReaderLayout::key(c, r))) {
+                    if (celltext::isOneValue(v.text) && paperOf().hashed(at, c, r)) {
+                        // A code or a number kept as text that paper prints as "###": a reader
+                        // would shrink it whole to a hairline. The format's text part shows
+                        // "###" instead, at its size, the value kept in the cell.
+                        v.format = QLatin1String(HashedTextFormat);
+                        fit = CellBiffStyles::Fit {false, 0, false};
+                    } else if (layout.tight.contains(ReaderLayout::key(c, r)) && paperOf().cut(at, c, r)) {
+                        // Over lines at the least size from the cell's top, as paper prints it: a
+                        // reader shows its beginning and clips the rest, the whole text kept.
+                        fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
+                    }
                 }
                 const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;

@@ -110,6 +110,22 @@ int darkIn(const QImage &page, const QRectF &points)
     return n;
 }
 
+// The pages first to first + count - 1 of pdf, read as a file of their own.
+printcheck::PdfText pagesOf(const printcheck::PdfText &pdf, int first, int count)
+{
+    printcheck::PdfText part;
+    part.ok = true;
+    part.pageSize = pdf.pageSize;
+    part.pages = count;
+    for (printcheck::Word w : pdf.words) {
+        if (w.page >= first && w.page < first + count) {
+            w.page -= first;
+            part.words << w;
+        }
+    }
+    return part;
+}
+
 } // namespace
 
 class tst_ExportCheck : public QObject
@@ -127,6 +143,8 @@ private slots:
     void headerAndFooterAsTyped();
     void valuesWholeOrHashed_data();
     void valuesWholeOrHashed();
+    void officeHashesWhatPaperHashes_data();
+    void officeHashesWhatPaperHashes();
     void exportAsksAsPrintAsks_data();
     void exportAsksAsPrintAsks();
     void screenMarksWhatPaperCuts_data();
@@ -498,16 +516,7 @@ void tst_ExportCheck::valuesWholeOrHashed()
 
         // The exported file's pages of this sheet, read as its own file.
         const int pages = CellPaginator(c.fitted, s).pageCount();
-        printcheck::PdfText part;
-        part.ok = true;
-        part.pageSize = exported.pageSize;
-        part.pages = pages;
-        for (printcheck::Word w : exported.words) {
-            if (w.page >= firstPage && w.page < firstPage + pages) {
-                w.page -= firstPage;
-                part.words << w;
-            }
-        }
+        const printcheck::PdfText part = pagesOf(exported, firstPage, pages);
         QVector<printcheck::SizedText> partSizes;
         for (const printcheck::SizedText &t : exportedSizes) {
             if (t.page >= firstPage && t.page < firstPage + pages)
@@ -516,6 +525,59 @@ void tst_ExportCheck::valuesWholeOrHashed()
         faults
             += printcheck::checkSheet(c.fitted, s, part, -1, 0.5, QStringLiteral("exported %1").arg(s + 1), &partSizes)
                    .faults;
+        firstPage += pages;
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::officeHashesWhatPaperHashes_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// The workbook as the office suite prints it: every cell paper prints as "###" (a number, a date,
+// a code or a number kept as text) shows "###" there too, never the value shrunk whole under
+// 6 pt.
+void tst_ExportCheck::officeHashesWhatPaperHashes()
+{
+    QFETCH(int, index);
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    const Case &c = m_cases[index];
+    const auto hashes = [](const QString &text) {
+        return text.startsWith(QStringLiteral("###")) && text.count(QLatin1Char('#')) == text.size();
+    };
+    const QStringList printed = QDir(c.printedPdfs).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    QCOMPARE(printed.size(), c.fitted.sheets.size());
+    const printcheck::PdfText office = printcheck::readWords(officePdf(c.workbook));
+    QVERIFY(office.ok);
+    QStringList faults;
+    int firstPage = 0;
+    for (int s = 0; s < c.fitted.sheets.size(); ++s) {
+        QHash<QPair<int, int>, QString> paper, there;
+        QHash<QPair<int, int>, QRectF> rects; // on the sheet's first page
+        printcheck::checkSheet(c.fitted, s, printcheck::readWords(c.printedPdfs + QLatin1Char('/') + printed[s]), -1,
+            0.5, QString(), nullptr, CellPainter::PaperFloorPoints, &paper, &rects);
+        // The suite's pages of this sheet, its words read into paper's cells.
+        const int pages = CellPaginator(c.fitted, s).pageCount();
+        const printcheck::PdfText part = pagesOf(office, firstPage, pages);
+        printcheck::checkSheet(c.fitted, s, part, -1, 1.5, QString(), nullptr, CellPainter::PaperFloorPoints, &there);
+        for (auto it = paper.cbegin(); it != paper.cend(); ++it) {
+            if (!hashes(it.value()))
+                continue;
+            const QString shown = there.value(it.key());
+            // Side by side, the suite's hashes run into one word, read into one of the cells.
+            const QRectF inside = rects.value(it.key()).adjusted(1, 1, -1, -1);
+            const bool run = std::any_of(part.words.begin(), part.words.end(), [&](const printcheck::Word &w) {
+                return w.page == 0 && hashes(w.text) && inside.isValid() && w.box.intersects(inside);
+            });
+            if (!hashes(shown) && !run)
+                faults << QStringLiteral("sheet %1 (%2, %3) \"%4\": office \"%5\"")
+                              .arg(s + 1)
+                              .arg(it.key().first)
+                              .arg(it.key().second)
+                              .arg(c.fitted.sheets[s].cell(it.key().first, it.key().second).text, shown);
+        }
         firstPage += pages;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
