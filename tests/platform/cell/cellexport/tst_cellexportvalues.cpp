@@ -96,25 +96,28 @@ void tst_CellExport::officeShowsEveryValueWhole()
 }
 
 // Values in the 8 mm cells of an original record as wide as its page, at 10.5 pt: the first three
-// do not stand whole even at 6 pt in their cells. The first widens its column as far as the
-// values beside it let the sheet grow and prints whole; paper prints the next two as "###", and
-// the others whole.
+// and the last two do not stand whole even at 6 pt in their cells. The first widens its column as
+// far as the values beside it let the sheet grow and prints whole; paper prints the next two as
+// "###", the last two (a code, and a number in a cell that keeps its digits as text) too, and the
+// others whole.
 static CellWorkbook hashesBook()
 {
     CellWorkbook book;
     CellSheet &s = book.sheets[0];
-    s.resize(1, 6);
-    for (int col = 1; col <= 6; ++col)
+    s.resize(1, 8);
+    for (int col = 1; col <= 8; ++col)
         s.colWidths[col] = 80;
     // A narrower sheet prints its columns wider, to fill the page.
-    s.colWidths[6] = 2090 - book.print.margins[0] - book.print.margins[2] - 5 * 80;
+    s.colWidths[6] = 2090 - book.print.margins[0] - book.print.margins[2] - 7 * 80;
     s.rowHeights[1] = 80;
     const QStringList texts {QStringLiteral("1234567.89"), QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
-        QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")};
-    for (int col = 1; col <= 6; ++col) {
+        QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15"),
+        QStringLiteral("BG-2026-12-0001-0042-A"), QStringLiteral("13912345678")};
+    for (int col = 1; col <= 8; ++col) {
         s.cell(col, 1).text = texts[col - 1];
         s.cell(col, 1).format.fontSize = 10.5;
     }
+    s.cell(8, 1).format.numType = 7; // the program's code cells
     return book;
 }
 
@@ -135,21 +138,26 @@ void tst_CellExport::readersShowHashesWherePaperDoes_data()
     QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
     QTest::newRow("code paper prints whole") << 5 << QStringLiteral("text|BG-7||1|10.5");
     QTest::newRow("date in a wide cell stays a text") << 6 << QStringLiteral("text|2026-12-15||1|10.5");
+    const QString hashedText = QStringLiteral("General;-General;General;\"###\"|0|10.5");
+    QTest::newRow("code paper prints as ###") << 7 << QStringLiteral("text|BG-2026-12-0001-0042-A|") + hashedText;
+    QTest::newRow("number kept as text paper prints as ###") << 8 << QStringLiteral("text|13912345678|") + hashedText;
 }
 
 // A value paper prints as "###" is written at its size without shrinking, so a reader shows
-// "###" too (not the value at 3 pt); its value stays, a date as a date. Others shrink as before.
+// "###" too (not the value at 3 pt); its value stays, a date as a date, a text as a text shown
+// "###" by its format. Others shrink as before.
 void tst_CellExport::readersShowHashesWherePaperDoes()
 {
     QFETCH(int, column);
     QFETCH(QString, read);
-    // Paper's verdict on the cell at its own width, first: the first three do not stand there.
+    // Paper's verdict on the cell at its own width, first: the first three and the last two do not
+    // stand there.
     const CellWorkbook book = hashesBook();
     const CellSheet &s = book.sheets[0];
     CellPainter paper(book, CellPainter::Paper);
     bool hashed = false;
     paper.printsWhole(QRectF(0, 0, s.colWidths[column], s.rowHeights[1]), s.cell(column, 1), nullptr, &hashed);
-    QCOMPARE(hashed, column <= 3);
+    QCOMPARE(hashed, column <= 3 || column >= 7);
 
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
@@ -165,7 +173,8 @@ look = '%d|%g' % (xf.alignment.shrink_to_fit, book.font_list[xf.font_index].heig
 if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
     print('number|%r|%s|%s' % (cell.value, book.format_map[xf.format_key].format_str, look))
 else:
-    print('text|%s||%s' % (cell.value, look))
+    shown = book.format_map[xf.format_key].format_str
+    print('text|%s|%s|%s' % (cell.value, '' if shown == 'General' else shown, look))
 )"),
         path, {QString::number(column)});
     if (xlrd.noXlrd)
@@ -188,11 +197,12 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
     text.start(QStringLiteral("pdftotext"),
         {QStringLiteral("-raw"), QDir(out).filePath(QStringLiteral("hashes.pdf")), QStringLiteral("-")});
     QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
-    // Side by side, the two cells' "###" run together in the text layer.
+    // Side by side, the cells' "###" run together in the text layer.
     const QString shown
         = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-    QVERIFY2(shown.count(QLatin1Char('#')) == 6, qPrintable(shown));
-    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
+    QVERIFY2(shown.count(QLatin1Char('#')) == 12, qPrintable(shown));
+    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
+             QStringLiteral("BG-2026-12-0001-0042-A"), QStringLiteral("13912345678")})
         QVERIFY2(!shown.contains(hashed), qPrintable(shown));
     for (const QString &whole :
         {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
