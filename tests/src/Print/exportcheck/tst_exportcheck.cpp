@@ -3,7 +3,8 @@
 // exported as PDF, and exported as a workbook that the office suite prints to PDF. All give the
 // same number of pages, and no number, date or code is broken over two lines in what the program
 // writes itself, nor shortened into another value ("###" stands where one does not fit), and no
-// text is printed under 6 pt. 导出 → PDF asks the question 打印 asks about cut cells, the screen
+// text is printed under 6 pt; where paper prints "###", so does the office suite's print of the
+// workbook. 导出 → PDF asks the question 打印 asks about cut cells, the screen
 // marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped workbook shows
 // every value under its stamp in the office suite's print, and its typed header and footer are printed as typed.
 #include "../DemoFill.h"
