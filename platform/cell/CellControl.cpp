@@ -203,7 +203,7 @@ QVariant CellControl::call(const char *signature, CellArgs &a)
         return QVariant();
     }
     if (op->flags & CellOperations::Changes) {
-        beforeChange();
+        beforeChange(!(op->flags & CellOperations::ValuesOnly));
         m_formulasDirty = true;
     }
     a.setCount(count);
@@ -220,17 +220,21 @@ void CellControl::clearCallLog()
     m_unknown.clear();
 }
 
-void CellControl::beforeChange()
+void CellControl::beforeChange(bool reshapes)
 {
     ++m_contentGeneration;
+    if (reshapes)
+        ++m_shapeGeneration;
     if (!m_undoOn || m_batchOpen || m_foldDepth > 0 || m_foldTurn)
         return;
     openStep();
 }
 
-void CellControl::beginUserStep()
+void CellControl::beginUserStep(bool reshapes)
 {
     ++m_contentGeneration;
+    if (reshapes)
+        ++m_shapeGeneration;
     closeStep();
     m_foldTurn = false;
     if (m_undoOn)
@@ -293,6 +297,7 @@ void CellControl::resetViews()
 void CellControl::setWorkbook(CellWorkbook book)
 {
     ++m_contentGeneration;
+    ++m_shapeGeneration;
     m_book = std::move(book);
     m_cur = 0;
     resetViews();
@@ -405,7 +410,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text, b
         }
         formula = allow.value(2).toInt() != 0;
     }
-    beginUserStep();
+    beginUserStep(false); // a typed value changes what the cell shows, not what it is
     const PendingCommit outer = m_commit;
     m_commit = {sheet, col, row, true};
     QVariantList finish {text, 1};

@@ -167,10 +167,12 @@ public:
     // from a row's last such cell on to the next row's first, and past the sheet's last such cell
     // to its first. A locked or hidden cell takes none, nor does a cell of a merged block other
     // than its top-left, so Tab never enters a block from a row below its top. Each press first
-    // raises TabCells(sheet, QVariant &cells): a handler that sets cells to a list of QPoint
-    // (column, row) names the only cells of that sheet its user types into, as a protected
-    // sheet's open cells (an empty list: none, and Tab stays); without a list every cell takes
-    // input.
+    // raises TabCells(sheet, QVariant &cells): a handler that sets cells to a QPolygon or a list
+    // of QPoint (column, row) names the only cells of that sheet its user types into, as a
+    // protected sheet's open cells (an empty list: none, and Tab stays); without a list every
+    // cell takes input. The answer is asked again only once the sheet changed in what makes a
+    // cell a stop (m_shapeGeneration): a value typed or written does not, so a press costs the
+    // same on a sheet of any size.
     void userTab(bool back);
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
@@ -275,8 +277,10 @@ private:
     // Undo steps. An API change opens a step unless one is open (all changes of one event-loop
     // turn are one step); a user's change always opens its own. A step that changed nothing is
     // dropped when it closes, so no undo press ever does nothing.
-    void beforeChange();
-    void beginUserStep();
+    // reshapes: the change may alter what a cell is (its input mode, type, lines, blocks, the
+    // sheet's rows and columns), not only what it shows.
+    void beforeChange(bool reshapes = true);
+    void beginUserStep(bool reshapes = true);
     void openStep();
     void closeStep();
     void armStepEnd(quint64 generation, int delay);
@@ -366,6 +370,17 @@ private:
     QPointer<CellView> m_view;
     // Grows before every change of the content (calls, the user's edits, undo and loads).
     quint64 m_contentGeneration = 0;
+    // Grows with the changes that may alter what a cell is, not only its value (see userTab).
+    quint64 m_shapeGeneration = 0;
+    // The cells TabCells named for a sheet, in reading order, and the shape they were named for.
+    struct TabStops
+    {
+        int sheet = -1;
+        quint64 generation = 0;
+        bool named = false; // false: the handler named none, every cell takes input
+        QVector<QPoint> cells;
+    };
+    TabStops m_tabStops;
     std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
     CellWorkbook m_book;
     int m_cur = 0;

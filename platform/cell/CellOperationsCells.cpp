@@ -4,6 +4,8 @@
 #include "CellOperations_p.h"
 #include "CellTextStates.h"
 
+#include <QPolygon>
+
 struct CellOperations::Cells
 {
     // A formula cell's text is its result, so pending recomputation runs first.
@@ -108,8 +110,13 @@ struct CellOperations::Cells
         return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->type : 0; }));
     }
 
-    static QVariant getCellInput(CellControl &x, CellArgs &a) { return formatField(x, a, &CellFormat::input); }
-    // (col1, row1, col2, row2, sheet): the input modes GetCellInput gives, row by row.
+    // The input mode, without the host's marks.
+    static QVariant getCellInput(CellControl &x, CellArgs &a)
+    {
+        const Cell *c = addressedRead(x, a);
+        return c ? c->format.input & CellFormat::InputModeBits : 0;
+    }
+    // (col1, row1, col2, row2, sheet): the input modes with the host's marks, row by row.
     static QVariant getCellInputs(CellControl &x, CellArgs &a)
     {
         return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->format.input : 0; }));
@@ -141,7 +148,32 @@ struct CellOperations::Cells
         }
         return QVariant::fromValue(edges);
     }
-    static QVariant setCellInput(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::input); }
+    // The mode only: the host's marks of the cell stay whatever the mode becomes.
+    static QVariant setCellInput(CellControl &x, CellArgs &a)
+    {
+        Cell *c = addressed(x, a);
+        if (!c)
+            return 0;
+        c->format.setInputMode(a.i(3));
+        return 1;
+    }
+    // (sheet, cells, marks): adds the host's marks (bits above the mode) to each cell of a QPolygon
+    // of (column, row); cells outside the sheet are passed over. The number of cells marked.
+    static QVariant setCellMarks(CellControl &x, CellArgs &a)
+    {
+        CellSheet *s = x.sheetAt(a.i(0));
+        const int marks = a.i(2) & ~CellFormat::InputModeBits;
+        int marked = 0;
+        if (!s || marks == 0)
+            return marked;
+        for (const QPoint &at : a.at(1).value<QPolygon>()) {
+            if (!s->isCell(at.x(), at.y()))
+                continue;
+            s->cell(at.x(), at.y()).format.input |= marks;
+            ++marked;
+        }
+        return marked;
+    }
     static QVariant setCellNumType(CellControl &x, CellArgs &a) { return setFormatField(x, a, &CellFormat::numType); }
 
     static QVariant getCellShowHide(CellControl &x, CellArgs &a)
@@ -187,18 +219,19 @@ CellOperations::Table CellOperations::cells()
         {"GetCellString2", 3, Reads, &Cells::getCellString}, // the same call under a second name
         {"GetCellStrings", 5, Reads, &Cells::getCellStrings},
         {"GetCellTextStates", 5, Reads, &Cells::getCellTextStates},
-        {"SetCellString", 4, Changes, &Cells::setCellString},
+        {"SetCellString", 4, Changes | ValuesOnly, &Cells::setCellString},
         {"GetCellDouble", 3, Reads, &Cells::getCellDouble},
-        {"SetCellDouble", 4, Changes, &Cells::setCellDouble},
+        {"SetCellDouble", 4, Changes | ValuesOnly, &Cells::setCellDouble},
         {"GetCellType", 3, Reads, &Cells::getCellType},
         {"GetCellTypes", 5, Reads, &Cells::getCellTypes},
         {"GetCellInput", 3, Reads, &Cells::getCellInput},
         {"GetCellInputs", 5, Reads, &Cells::getCellInputs},
         {"GetCellEdges", 5, Reads, &Cells::getCellEdges},
         {"SetCellInput", 4, Changes, &Cells::setCellInput},
-        {"SetCellNumType", 4, Changes, &Cells::setCellNumType},
+        {"SetCellMarks", 3, Changes, &Cells::setCellMarks},
+        {"SetCellNumType", 4, Changes | ValuesOnly, &Cells::setCellNumType},
         {"GetCellShowHide", 3, Reads, &Cells::getCellShowHide},
-        {"SetCellShowHide", 4, Changes, &Cells::setCellShowHide},
+        {"SetCellShowHide", 4, Changes | ValuesOnly, &Cells::setCellShowHide},
         {"IsFormulaCell", 3, Reads, &Cells::isFormulaCell},
         {"SetDroplistCell", 5, Changes, &Cells::setDroplistCell},
         {"GetDroplistCellItemString", 3, Reads, &Cells::getDroplistCellItemString},

@@ -149,6 +149,10 @@ struct CellOperations::Editing
         return 1;
     }
 
+    // A count that grows with every change of the document (calls, the user's edits, undo and
+    // loads): equal counts mean the document was not touched in between.
+    static QVariant changeCount(CellControl &x, CellArgs &) { return qulonglong(x.m_contentGeneration); }
+
     // Restores the last workbook of one history, keeping the present one in the other. A step
     // still open is closed first, so one that changed nothing is gone before it could be undone.
     static QVariant step(CellControl &x, QVector<CellControl::Step> &from, QVector<CellControl::Step> &to, bool undo)
@@ -189,6 +193,7 @@ CellOperations::Table CellOperations::editing()
         {"GetSheetSortOrder", 0, Reads, &Editing::sheetSortOrder},
         {"EnableUndo", 1, Reads, &Editing::enableUndo},
         {"DiscardUndo", 0, Reads, &Editing::discardUndo},
+        {"GetChangeCount", 0, Reads, &Editing::changeCount},
         {"Undo", 0, Reads, &Editing::undo},
         {"Redo", 0, Reads, &Editing::redo},
     };
@@ -339,7 +344,10 @@ bool CellControl::pasteAt(int c0, int r0, const CellClipboard::Block &block, QVe
                 const Cell before = cell;
                 if (block.rich) {
                     const Cell &from = block.cells.at(r * block.cols + c);
+                    // The host's marks belong to the place, not to what is pasted into it.
+                    const int marks = cell.format.input & ~CellFormat::InputModeBits;
                     cell = from;
+                    cell.format.input = (from.format.input & CellFormat::InputModeBits) | marks;
                     cell.picture = localPicture(from.picture);
                 } else {
                     // Text from another program is content only: the cell keeps its format.
@@ -460,6 +468,7 @@ void CellControl::replayStep(Step &taken, bool undone)
         }
     }
     ++m_contentGeneration;
+    ++m_shapeGeneration;
     m_book = taken.book;
     if (!moved.isEmpty()) {
         QVector<SheetView> views(m_book.sheets.size());

@@ -198,20 +198,20 @@ struct CellOperations::Pictures
 CellOperations::Table CellOperations::pictures()
 {
     return {
-        {"AddImage", 1, Changes, &Pictures::addImage},
-        {"UpdateImage", 2, Changes, &Pictures::updateImage},
+        {"AddImage", 1, Changes | ValuesOnly, &Pictures::addImage},
+        {"UpdateImage", 2, Changes | ValuesOnly, &Pictures::updateImage},
         {"DeleteImage", 1, Reads, &Pictures::deleteImage},
         {"SaveImageFile", 2, Reads, &Pictures::saveImageFile},
         {"GetCellImageIndex", 3, Reads, &Pictures::getCellImageIndex},
         {"GetCellImageIndexes", 5, Reads, &Pictures::getCellImageIndexes},
         {"GetCellImageStyle", 6, Reads, &Pictures::getCellImageStyle},
-        {"SetCellImage", 7, Changes, &Pictures::setCellImage},
-        {"SetCellFloatImage", 5, Changes, &Pictures::setCellFloatImage},
+        {"SetCellImage", 7, Changes | ValuesOnly, &Pictures::setCellImage},
+        {"SetCellFloatImage", 5, Changes | ValuesOnly, &Pictures::setCellFloatImage},
         {"GetFirstFloatImage", 1, Reads, &Pictures::getFirstFloatImage},
         {"GetNextFloatImage", 1, Reads, &Pictures::getNextFloatImage},
         {"GetFloatImagePos", 6, Reads, &Pictures::getFloatImagePos},
-        {"MoveFloatImage", 6, Changes, &Pictures::moveFloatImage},
-        {"DeleteFloatImage", 2, Changes, &Pictures::deleteFloatImage},
-        {"SetFloatImageAttribute", 4, Changes, &Pictures::setFloatImageAttribute},
+        {"MoveFloatImage", 6, Changes | ValuesOnly, &Pictures::moveFloatImage},
+        {"DeleteFloatImage", 2, Changes | ValuesOnly, &Pictures::deleteFloatImage},
+        {"SetFloatImageAttribute", 4, Changes | ValuesOnly, &Pictures::setFloatImageAttribute},
     };
 }

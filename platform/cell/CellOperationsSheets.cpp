@@ -75,7 +75,7 @@ CellOperations::Table CellOperations::sheets()
         {"GetRows", 1, Reads, &Sheets::getRows},
         {"GetCols", 1, Reads, &Sheets::getCols},
         {"GetSheetLabel", 1, Reads, &Sheets::getSheetLabel},
-        {"SetSheetLabel", 2, Changes, &Sheets::setSheetLabel},
+        {"SetSheetLabel", 2, Changes | ValuesOnly, &Sheets::setSheetLabel},
         {"InsertSheet", 2, Changes, &Sheets::insertSheet},
         {"DeleteSheet", 2, Changes, &Sheets::deleteSheet},
         {"CopySheet", 2, Changes, &Sheets::copySheet},

@@ -2,6 +2,8 @@
 // column twin; one function serves both (rows = true for the row call).
 #include "CellOperations_p.h"
 
+#include <QRect>
+
 struct CellOperations::Structure
 {
     // (at, count, sheet, mode); mode 2 copies the neighbour's formats and sizes.
@@ -96,6 +98,18 @@ struct CellOperations::Structure
         return m >= 0 ? 1 : 0;
     }
 
+    // (sheet): every merged block of the sheet as a QRect of columns and rows (x column, y row).
+    static QVariant getMergeRanges(CellControl &x, CellArgs &a)
+    {
+        QVector<QRect> blocks;
+        if (const CellSheet *s = x.sheetAt(a.i(0))) {
+            blocks.reserve(s->merges.size());
+            for (const CellRange &m : s->merges)
+                blocks.append(QRect(QPoint(m.c1, m.r1), QPoint(m.c2, m.r2)));
+        }
+        return QVariant::fromValue(blocks);
+    }
+
     static QVariant mergeCells(CellControl &x, CellArgs &a)
     {
         const CellRange r = ordered(a.i(0), a.i(1), a.i(2), a.i(3));
@@ -125,14 +139,15 @@ CellOperations::Table CellOperations::structure()
         {"DeleteRow", 3, Changes, &Structure::deleteRow},
         {"DeleteCol", 3, Changes, &Structure::deleteCol},
         {"GetColWidth", 3, Reads, &Structure::getColWidth},
-        {"SetColWidth", 4, Changes, &Structure::setColWidth},
+        {"SetColWidth", 4, Changes | ValuesOnly, &Structure::setColWidth},
         {"GetRowHeight", 3, Reads, &Structure::getRowHeight},
-        {"SetRowHeight", 4, Changes, &Structure::setRowHeight},
+        {"SetRowHeight", 4, Changes | ValuesOnly, &Structure::setRowHeight},
         {"SetRowHidden", 2, Changes, &Structure::setRowHidden},
         {"SetColHidden", 2, Changes, &Structure::setColHidden},
         {"GetRowBestHeight", 1, Reads, &Structure::getRowBestHeight},
         {"GetColBestWidth", 1, Reads, &Structure::getColBestWidth},
         {"GetMergeRange", 6, Reads, &Structure::getMergeRange},
+        {"GetMergeRanges", 1, Reads, &Structure::getMergeRanges},
         {"MergeCells", 4, Changes, &Structure::mergeCells},
         {"UnMergeCells", 4, Changes, &Structure::unMergeCells},
     };

@@ -19,6 +19,9 @@ struct CellOperations
     enum Flags {
         Reads = 0,
         Changes = 1, // the call may change the document: undo step, formulas recomputed
+        // With Changes: the call writes only what cells show (values, number formats), never
+        // what a cell is (input mode, type, lines, blocks), so the stops Tab keeps to stand.
+        ValuesOnly = 2,
     };
 
     struct Entry

@@ -125,6 +125,6 @@ CellControl::FormatDialog CellPropertyDlg::result() const
     f.backColor = m_back->currentData().toInt();
     f.numType = m_numType->value();
     if (m_lock->isChecked() != ((was.input & 5) == 5))
-        f.input = m_lock->isChecked() ? 5 : 1; // as the ribbon's lock command writes
+        f.setInputMode(m_lock->isChecked() ? 5 : 1); // as the ribbon's lock command writes
     return out;
 }

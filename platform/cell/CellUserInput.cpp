@@ -504,7 +504,7 @@ void CellControl::userToggleCheck(int col, int row)
     const int oldCol = v.col, oldRow = v.row;
     if (moveActive(col, row, {col, row, col, row}))
         raiseSelChanged(oldCol, oldRow);
-    beginUserStep();
+    beginUserStep(false); // a tick is the cell's value
     Cell &cell = current().cell(col, row);
     const double now = cell.hasNumber ? cell.number : cell.text.trimmed().toDouble();
     cell.clearContent();
@@ -593,7 +593,7 @@ void CellControl::runFormatDialog()
             if (chosen.backColor != initial.backColor)
                 f.backColor = chosen.backColor;
             if (chosen.input != initial.input)
-                f.input = chosen.input;
+                f.setInputMode(chosen.input);
             bool edges = false;
             if (border > 0) {
                 // Every edge of the cell, as the all-borders choice of DrawGridLine.

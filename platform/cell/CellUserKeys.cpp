@@ -3,6 +3,8 @@
 // click.
 #include "CellControl.h"
 
+#include <QPolygon>
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +18,11 @@ bool filledCell(const CellSheet &s, int col, int row)
     }
     const Cell &cell = s.cell(col, row);
     return !cell.text.isEmpty() || !cell.formula.isEmpty();
+}
+
+bool readingOrder(QPoint a, QPoint b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
 }
 
 } // namespace
@@ -42,7 +49,7 @@ void CellControl::userClearSelection(bool thenEdit)
         }
     }
     if (any) {
-        beginUserStep();
+        beginUserStep(false); // the values go, the cells stay what they are
         QVector<QPoint> changed;
         clearSelection(1, &changed);
         m_formulasDirty = true;
@@ -170,8 +177,26 @@ void CellControl::userTab(bool back)
         return;
     // The program may name the cells its user types into on this sheet: Tab then keeps to them,
     // as a protected sheet's open cells, and never lands on a label or a value the program writes.
-    QVariantList ask {m_cur, QVariant()};
-    fire("TabCells(int,QVariant&)", ask);
+    // It is asked once per shape of the sheet: values typed or written since leave its answer.
+    if (m_tabStops.sheet != m_cur || m_tabStops.generation != m_shapeGeneration) {
+        QVariantList ask {m_cur, QVariant()};
+        fire("TabCells(int,QVariant&)", ask);
+        TabStops named;
+        named.sheet = m_cur;
+        named.generation = m_shapeGeneration;
+        named.named = ask.value(1).isValid();
+        if (ask.value(1).userType() == QMetaType::QPolygon) {
+            named.cells = ask.value(1).value<QPolygon>();
+        } else {
+            for (const QVariant &cell : ask.value(1).toList())
+                named.cells.append(cell.toPoint());
+        }
+        if (!std::is_sorted(named.cells.cbegin(), named.cells.cend(), readingOrder))
+            std::sort(named.cells.begin(), named.cells.end(), readingOrder);
+        // Kept for the shape it was asked for: a handler that changed the sheet while it answered
+        // is asked again at the next press.
+        m_tabStops = std::move(named);
+    }
     const CellSheet &s = current();
     if (s.rows == 0 || s.cols == 0)
         return;
@@ -187,20 +212,21 @@ void CellControl::userTab(bool back)
         const int m = blockOf(c, r);
         return m < 0 || (blocks.merges[m].c1 == c && blocks.merges[m].r1 == r);
     };
-    auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
     QPoint to;
-    if (ask.value(1).isValid()) {
+    if (m_tabStops.named) {
         // The next named stop after the active cell; past the last, the first (back: the other way).
-        QPoint next, wrapped;
-        for (const QVariant &cell : ask.value(1).toList()) {
-            const QPoint at = cell.toPoint();
-            if (!stop(at.x(), at.y()) || at == from)
-                continue;
-            QPoint &slot = (back ? before(at, from) : before(from, at)) ? next : wrapped;
-            if (slot.isNull() || (back ? before(slot, at) : before(at, slot)))
-                slot = at;
+        const QVector<QPoint> &cells = m_tabStops.cells;
+        const int n = cells.size();
+        if (n > 0) {
+            const int at = back
+                ? int(std::lower_bound(cells.cbegin(), cells.cend(), from, readingOrder) - cells.cbegin()) - 1
+                : int(std::upper_bound(cells.cbegin(), cells.cend(), from, readingOrder) - cells.cbegin());
+            for (int k = 0; k < n && to.isNull(); ++k) {
+                const QPoint &cell = cells.at(((back ? at - k : at + k) % n + n) % n);
+                if (cell != from && stop(cell.x(), cell.y()))
+                    to = cell;
+            }
         }
-        to = next.isNull() ? wrapped : next;
     } else {
         // Every cell takes input: the next one along the row, on past its end to the next row,
         // and past the sheet's last cell to its first.

@@ -190,6 +190,15 @@ QVector<CellBorder> withColumns(const QVector<CellBorder> &grid, int width, int 
     return out;
 }
 
+// A new row or column takes its neighbour's format but not the host's marks of the neighbour's
+// place: what the host marked there (the form's own text) is not in the new line.
+CellFormat newLineFormat(const CellFormat &neighbour)
+{
+    CellFormat f = neighbour;
+    f.input &= CellFormat::InputModeBits;
+    return f;
+}
+
 } // namespace
 
 void CellSheet::insertRows(int at, int count, bool copyFormat)
@@ -207,7 +216,7 @@ void CellSheet::insertRows(int at, int count, bool copyFormat)
         if (from && std::any_of(from, from + cols, [&plain](const Cell &c) { return c.format != plain; })) {
             fresh.resize(cols);
             for (int c = 0; c < cols; ++c)
-                fresh[c].format = from[c].format;
+                fresh[c].format = newLineFormat(from[c].format);
         }
     }
     std::map<quint64, CellBorder> sourceEdges;
@@ -299,7 +308,7 @@ void CellSheet::insertCols(int at, int count, bool copyFormat)
             else if (c >= at + count)
                 dst = row.at(c - count - 1);
             else if (copyFormat && source > 0)
-                dst.format = row.at(source - 1).format;
+                dst.format = newLineFormat(row.at(source - 1).format);
         }
         row = grown;
     }

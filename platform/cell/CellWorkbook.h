@@ -19,7 +19,12 @@ struct CellFormat
     int textStyle = 0; // 2 wrapped, 1 or 0 single line
     int numType = 0;
     int backColor = -1; // palette index; -1 = no fill
-    int input = 0; // (input & 5) == 5 locks the cell for the user
+    // The low bits are the input mode ((input & 5) == 5 locks the cell for the user); the bits
+    // above them are the host program's marks of the cell's place, which no change of the mode,
+    // no new row or column copying a neighbour and no paste carries elsewhere or takes away.
+    int input = 0;
+    static constexpr int InputModeBits = 7;
+    void setInputMode(int mode) { input = (input & ~InputModeBits) | (mode & InputModeBits); }
 
     bool operator==(const CellFormat &o) const;
     bool operator!=(const CellFormat &o) const { return !(*this == o); }

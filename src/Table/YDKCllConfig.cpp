@@ -742,6 +742,29 @@ bool YDKCllConfig::isRefused() const
     return !bytes.isEmpty() && !(bytes.startsWith("<?xml") && bytes.endsWith("?>") && bytes.count('<') == 1);
 }
 
+namespace {
+const char *const kFormTextsAttribute = "formTexts";
+}
+
+bool YDKCllConfig::formTextsMarked() const
+{
+    if (!m_loaded)
+        return false;
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    return !root.isNull() && root.attribute(QLatin1String(kFormTextsAttribute)) == QLatin1String("marked");
+}
+
+bool YDKCllConfig::markFormTextsDone()
+{
+    if (!m_loaded)
+        return false;
+    const IRVNXMLNodePtr root = m_document.documentElement();
+    if (root.isNull())
+        return false;
+    root.setAttribute(QLatin1String(kFormTextsAttribute), QStringLiteral("marked"));
+    return true;
+}
+
 int YDKCllConfig::getDecimalNumber(QString range) const
 {
     QString evaluated;

@@ -399,6 +399,11 @@ public:
     // checks, and its bytes are saved back as they came. Empty bytes or a bare declaration are
     // no configuration, not a refused one.
     bool isRefused() const;
+    // Whether the table's own texts were told from what its user fills, once for the table: kept
+    // on the configuration's root so that it goes with every copy of the table. Marking fails
+    // where there is no configuration document to hold it.
+    bool formTextsMarked() const;
+    bool markFormTextsDone();
 
     // Decimal places (at most 3) of the ends of a range text; -100 when it does not evaluate.
     int getDecimalNumber(QString range) const;

@@ -168,8 +168,8 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::signal, this, [this](const QString &name, int argc, void *argv) {
         QVariantList &args = *static_cast<QVariantList *>(argv);
         if (argc >= 2 && name.startsWith(QLatin1String("TabCells("))) {
-            if (const std::optional<QVariantList> cells = userCells(args.at(0).toInt()))
-                args[1] = *cells;
+            if (const std::optional<QPolygon> cells = userCells(args.at(0).toInt()))
+                args[1] = QVariant::fromValue(*cells);
         } else if (argc >= 3 && name.startsWith(QLatin1String("EditRefused("))) {
             onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.value(3).toInt());
         } else if (argc >= 5 && name.startsWith(QLatin1String("AllowPaste("))) {

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPoint>
+#include <QPolygon>
 #include <QRandomGenerator>
 #include <QSharedPointer>
 #include <QString>
@@ -188,14 +189,20 @@ public:
     // results, conclusions, summaries and ledger rows taken from other tables, a log's weekday).
     // nullopt on a sheet no line rules, which is no form (every cell takes input), and when the
     // control cannot say what its cells are.
-    std::optional<QVariantList> userCells(int sheet) const;
+    std::optional<QPolygon> userCells(int sheet) const;
     // Every cell of the sheet the configuration names, (column, row): true where the user types
     // its value, false where the program computes it.
     QHash<QPair<int, int>, bool> configuredCells(int sheet) const;
-    // At a table's first opening, before anything is written: marks every text of a ruled sheet
-    // that no configured cell holds as the form's own, so that it is never taken for what a user
-    // typed at a later opening. A table marked before is left alone.
+    // At a table's first opening, before anything is written: marks the place of every text of a
+    // ruled sheet that no configured cell holds as the form's own, so that it is never taken for
+    // what a user typed at a later opening, and notes on the configuration that the table is
+    // marked. A table marked before is left alone, whatever its cells hold now.
     void markFormTexts();
+    // Summaries write one record a row from their configured cell down, so many to a sheet.
+    static constexpr int LotsPerSummarySheet = 15;
+    static constexpr int SubItemsPerSummarySheet = 8;
+    // The rows a summary cell of this key fills from its own row down: 1 for a header value.
+    static int summaryRowsOf(const QString &key, bool subItems);
     // --- Inspection lots -----------------------------------------------------------------------
     // Fits the fonts of every sampling item's minimum and actual cell to its column (half points
     // between 6 and 10), widens columns whose text does not fit even at the floor, then gives all

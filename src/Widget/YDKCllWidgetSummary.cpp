@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kLotsPerSheet = 15;
-constexpr int kSubItemsPerSheet = 8;
-
 bool keyIs(const QString &key, const char *name)
 {
     return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -37,6 +34,11 @@ int columnOf(const QString &key, const std::initializer_list<const char *> &keys
     }
     return -1;
 }
+
+const std::initializer_list<const char *> kLotRowKeys
+    = {"jypname", "jypcapacity", "jypsite", "jypresult", "jypconclusion"};
+const std::initializer_list<const char *> kSubItemRowKeys
+    = {"Ffxname", "Fzfbname", "Fjypnumber", "Fresult", "Fconclusion"};
 
 void writeCell(QAxWidget *x, const YDKCllConfig::CellValueInfo &cell, const QString &text)
 {
@@ -144,12 +146,19 @@ void YDKCllWidget::copyFirstSheet(int count)
         m_control->dynamicCall("CopySheet(int, int)", i, 0);
 }
 
+int YDKCllWidget::summaryRowsOf(const QString &key, bool subItems)
+{
+    return columnOf(key, subItems ? kSubItemRowKeys : kLotRowKeys) < 0 ? 1
+        : subItems                                                     ? SubItemsPerSummarySheet
+                                                                       : LotsPerSummarySheet;
+}
+
 void YDKCllWidget::createInspectionLotSheets(QList<QStringList> lots)
 {
     if (lots.isEmpty())
         return;
     const int count = lots.size();
-    const int sheets = int(std::ceil(count / double(kLotsPerSheet)));
+    const int sheets = int(std::ceil(count / double(LotsPerSummarySheet)));
     const QStringList &first = lots.first();
     for (int i = 0; i < m_cllConfig->jypSummaryCellCount(); ++i) {
         const YDKCllConfig::CellValueInfo cell = m_cllConfig->jypSummaryCellAt(i);
@@ -167,13 +176,13 @@ void YDKCllWidget::createInspectionLotSheets(QList<QStringList> lots)
     copyFirstSheet(sheets);
     for (int i = 0; i < m_cllConfig->jypSummaryCellCount(); ++i) {
         const YDKCllConfig::CellValueInfo cell = m_cllConfig->jypSummaryCellAt(i);
-        const int text = columnOf(cell.name, {"jypname", "jypcapacity", "jypsite", "jypresult", "jypconclusion"});
+        const int text = columnOf(cell.name, kLotRowKeys);
         if (text < 0)
             continue;
         QStringList texts;
         for (const QStringList &lot : lots)
             texts << lot.value(text + 2);
-        writePagedRows(m_control, cell, texts, kLotsPerSheet);
+        writePagedRows(m_control, cell, texts, LotsPerSummarySheet);
     }
     rememberChainTexts(); // written here, not by the user
 }
@@ -202,7 +211,7 @@ void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
     copyFirstSheet(sheets);
     for (int i = 0; i < m_cllConfig->fxSummaryCellCount(); ++i) {
         const YDKCllConfig::CellValueInfo cell = m_cllConfig->fxSummaryCellAt(i);
-        const int text = columnOf(cell.name, {"Ffxname", "Fzfbname", "Fjypnumber", "Fresult", "Fconclusion"});
+        const int text = columnOf(cell.name, kSubItemRowKeys);
         if (text < 0)
             continue;
         QStringList texts;
@@ -217,7 +226,7 @@ void YDKCllWidget::createSummarySheets(QList<QStringList> subItems)
             }
             texts << value;
         }
-        writePagedRows(m_control, cell, texts, kSubItemsPerSheet);
+        writePagedRows(m_control, cell, texts, SubItemsPerSummarySheet);
     }
     rememberChainTexts(); // written here, not by the user
 }

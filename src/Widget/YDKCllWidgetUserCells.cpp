@@ -6,6 +6,7 @@
 #include "CellTextStates.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QVector>
 
@@ -13,7 +14,8 @@
 
 namespace {
 
-// An input mode bit no lock uses ((mode & 5) == 5 locks): the form's own text, marked at the
+// A mark of the cell's place above the input mode, which the control keeps through every change
+// of the mode, never copies into a new row and never pastes: the form's own text, marked at the
 // table's first opening, so that what a user types later into the form's blanks never reads as
 // the form's own.
 constexpr int kFormTextInput = 8;
@@ -54,6 +56,38 @@ SheetCells readInputs(QAxWidget *control, int sheet)
                        .value<QVector<int>>();
     return cells;
 }
+
+QVector<int> readTextStates(QAxWidget *control, int sheet, const SheetCells &cells)
+{
+    return control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
+        .value<QVector<int>>();
+}
+
+// Which merged block holds each cell, row by row (an index into blocks, or -1).
+struct SheetBlocks
+{
+    QVector<QRect> blocks;
+    QVector<int> owner;
+
+    SheetBlocks(QAxWidget *control, int sheet, const SheetCells &cells)
+        : blocks(control->dynamicCall("GetMergeRanges(int)", sheet).value<QVector<QRect>>())
+        , owner(cells.rows * cells.cols, -1)
+    {
+        for (int b = 0; b < blocks.size(); ++b) {
+            const QRect &block = blocks.at(b);
+            for (int r = qMax(1, block.top()); r <= qMin(cells.rows, block.bottom()); ++r) {
+                for (int c = qMax(1, block.left()); c <= qMin(cells.cols, block.right()); ++c)
+                    owner[(r - 1) * cells.cols + c - 1] = b;
+            }
+        }
+    }
+    // The block's top-left cell, or the cell itself.
+    QPoint topLeft(int col, int row, int cols) const
+    {
+        const int b = owner.value((row - 1) * cols + col - 1, -1);
+        return b < 0 ? QPoint(col, row) : blocks.at(b).topLeft();
+    }
+};
 
 } // namespace
 
@@ -116,15 +150,25 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
     // What summaries and ledgers take from other tables.
     nameSummaries(config.jypSummaryCount(), &YDKCllConfig::jypSummaryAt);
     nameSummaries(config.fxSummaryCount(), &YDKCllConfig::fxSummaryAt);
-    nameAll(config.jypSummaryCellCount(), &YDKCllConfig::jypSummaryCellAt, false);
-    nameAll(config.fxSummaryCellCount(), &YDKCllConfig::fxSummaryCellAt, false);
+    // A summary's pages are copies of its first, its records a row each from the configured
+    // cell down.
+    auto nameSummaryRows = [&](int count, YDKCllConfig::CellValueInfo &(YDKCllConfig::*cellAt)(int), bool subItems) {
+        for (int i = 0; i < count; ++i) {
+            const YDKCllConfig::CellValueInfo &cell = (config.*cellAt)(i);
+            for (int r = 0; r < summaryRowsOf(cell.name, subItems); ++r)
+                name(cell.column, cell.row + r, sheet, false);
+        }
+    };
+    nameSummaryRows(config.jypSummaryCellCount(), &YDKCllConfig::jypSummaryCellAt, false);
+    nameSummaryRows(config.fxSummaryCellCount(), &YDKCllConfig::fxSummaryCellAt, true);
+    // A ledger's and a listing's rows name no sheet: every page of the table has them.
     for (int i = 0; i < config.countDisRowCount(); ++i) {
         const YDKCllConfig::CountDisRowInfo &line = config.countDisRowAt(i);
         for (int column : {line.indexColumn, line.constructSitColumn, line.testPiceNumberColumn, line.maintainWayColumn,
                  line.makerDateColumn, line.designStrangColumn, line.ageDaysColumn, line.actPressStrangColumn,
                  line.reachStrangColumn, line.docNumberColumn, line.stayArrayColumn, line.startDateColumn,
                  line.endDateColumn})
-            name(column, line.row, 0, false);
+            name(column, line.row, sheet, false);
     }
     // A request form's cells from its lot are locked while the lot gives them; released, they
     // are the user's.
@@ -145,12 +189,12 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
     }
     for (int i = 0; i < config.generalFillingCount(); ++i) {
         const YDKCllConfig::GeneralFillingInfo &row = config.generalFillingAt(i);
-        name(row.indexColumn, row.indexRow, 0, true);
-        name(row.contentColumn, row.contentRow, 0, true);
-        name(row.creatorColumn, row.creatorRow, 0, true);
-        name(row.createDateColumn, row.createDateRow, 0, true);
-        name(row.fileNumberColumn, row.fileNumberRow, 0, true);
-        name(row.memoColumn, row.memoRow, 0, true);
+        name(row.indexColumn, row.indexRow, sheet, true);
+        name(row.contentColumn, row.contentRow, sheet, true);
+        name(row.creatorColumn, row.creatorRow, sheet, true);
+        name(row.createDateColumn, row.createDateRow, sheet, true);
+        name(row.fileNumberColumn, row.fileNumberRow, sheet, true);
+        name(row.memoColumn, row.memoRow, sheet, true);
     }
     // A disclosure's pages are copies of its first: each has the summary and content cells.
     name(config.tcSummaryCell().column, config.tcSummaryCell().row, sheet, true);
@@ -160,45 +204,50 @@ QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
 
 void YDKCllWidget::markFormTexts()
 {
-    if (!m_control)
+    if (!m_control || m_cllConfig->formTextsMarked())
         return;
     const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
-    QVector<SheetCells> read;
-    for (int s = 0; s < sheets; ++s) {
-        read.append(readInputs(m_control, s));
-        // Marked at an earlier opening: what stands in the form's blanks since is the user's.
-        for (int input : qAsConst(read.last().inputs)) {
-            if ((input & kFormTextInput) && !locked(input))
-                return;
-        }
-    }
+    QVector<SheetCells> read(sheets);
+    for (int s = 0; s < sheets; ++s)
+        read[s] = readInputs(m_control, s);
+    // Marked at an earlier opening, before the configuration noted it: what stands in the form's
+    // blanks since is the user's.
+    const bool markedBefore = std::any_of(read.cbegin(), read.cend(), [](const SheetCells &cells) {
+        return std::any_of(cells.inputs.cbegin(), cells.inputs.cend(),
+            [](int input) { return (input & kFormTextInput) && !locked(input); });
+    });
+    // Noted once for the table; without a configuration to note it in, a table is marked again at
+    // every opening until one of its texts carries the mark.
+    m_cllConfig->markFormTextsDone();
+    if (markedBefore)
+        return;
     for (int s = 0; s < sheets; ++s) {
         const SheetCells &cells = read.at(s);
         const int count = cells.rows * cells.cols;
         if (count == 0 || cells.inputs.size() != count || formLines(m_control, s, cells).isEmpty())
             continue;
-        const QVector<int> states
-            = m_control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, s)
-                  .value<QVector<int>>();
+        const QVector<int> states = readTextStates(m_control, s, cells);
         if (states.size() != count)
             continue;
         const QHash<QPair<int, int>, bool> named = configuredCells(s);
+        QPolygon texts;
         for (int k = 0; k < count; ++k) {
             const int column = k % cells.cols + 1, row = k / cells.cols + 1;
-            const int input = cells.inputs.at(k);
-            if (!(states.at(k) & CellTextStates::NotEmpty) || locked(input) || named.contains({column, row}))
-                continue;
-            m_control->dynamicCall("SetCellInput(int, int, int, int)", column, row, s, input | kFormTextInput);
+            if ((states.at(k) & CellTextStates::NotEmpty) && !locked(cells.inputs.at(k))
+                && !named.contains({column, row}))
+                texts.append(QPoint(column, row));
         }
+        if (!texts.isEmpty())
+            m_control->dynamicCall("SetCellMarks(int, QVariant, int)", s, QVariant::fromValue(texts), kFormTextInput);
     }
 }
 
-std::optional<QVariantList> YDKCllWidget::userCells(int sheet) const
+std::optional<QPolygon> YDKCllWidget::userCells(int sheet) const
 {
     const SheetCells cells = readInputs(m_control, sheet);
     const int count = cells.rows * cells.cols;
     if (count == 0)
-        return QVariantList();
+        return QPolygon();
     const QVector<int> types
         = m_control->dynamicCall("GetCellTypes(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
               .value<QVector<int>>();
@@ -208,18 +257,54 @@ std::optional<QVariantList> YDKCllWidget::userCells(int sheet) const
     const QVector<int> edges = formLines(m_control, sheet, cells);
     if (edges.isEmpty())
         return std::nullopt;
-    const QHash<QPair<int, int>, bool> named = configuredCells(sheet);
-    QVariantList stops;
+    const SheetBlocks blocks(m_control, sheet, cells);
+    // A configured cell inside a block stands for the block, which Tab meets at its top-left.
+    QHash<QPair<int, int>, bool> named;
+    const QHash<QPair<int, int>, bool> configured = configuredCells(sheet);
+    for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
+        if (it.key().first > cells.cols || it.key().second > cells.rows)
+            continue;
+        const QPoint at = blocks.topLeft(it.key().first, it.key().second, cells.cols);
+        auto known = named.find({at.x(), at.y()});
+        if (known == named.end())
+            named.insert({at.x(), at.y()}, it.value());
+        else if (!it.value())
+            *known = false;
+    }
+    auto formText = [&](int k) { return (cells.inputs.at(k) & kFormTextInput) != 0; };
+    // A row with check cells is one of choices: they are ticked, and its blanks hold nothing.
+    QVector<bool> choiceRow(cells.rows + 1, false);
+    for (int k = 0; k < count; ++k) {
+        if (types.at(k) == 4)
+            choiceRow[k / cells.cols + 1] = true;
+    }
+    // A blank block over several rows beside labels in each of them is the form's bracket.
+    auto bracket = [&](int column, int row) {
+        const int b = blocks.owner.at((row - 1) * cells.cols + column - 1);
+        if (b < 0 || blocks.blocks.at(b).height() < 2)
+            return false;
+        const QRect &block = blocks.blocks.at(b);
+        for (int r = block.top(); r <= qMin(cells.rows, block.bottom()); ++r) {
+            bool label = false;
+            for (int c = block.right() + 1; c <= cells.cols && !label; ++c)
+                label = formText((r - 1) * cells.cols + c - 1);
+            if (!label)
+                return false;
+        }
+        return true;
+    };
+    QPolygon stops;
     for (int k = 0; k < count; ++k) {
         const int column = k % cells.cols + 1, row = k / cells.cols + 1;
         const int input = cells.inputs.at(k);
-        // Check cells are ticked, not typed into.
-        if (types.at(k) == 4 || locked(input))
+        // Check cells are ticked, not typed into; Tab meets a block at its top-left only.
+        if (types.at(k) == 4 || locked(input) || blocks.topLeft(column, row, cells.cols) != QPoint(column, row))
             continue;
         const auto it = named.constFind({column, row});
         const bool typed = it != named.cend()
             ? it.value()
-            : !(input & kFormTextInput) && (edges.at(k) & (1 | 2)) == (1 | 2); // a blank of the ruled form
+            // a blank of the ruled form
+            : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow.at(row) && !bracket(column, row);
         if (typed)
             stops.append(QPoint(column, row));
     }

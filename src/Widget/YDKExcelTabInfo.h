@@ -27,6 +27,9 @@ struct YDKExcelTabInfo
     RVNNetScapeSplitterEx *splitter = nullptr;
     // A cell changed since the table was loaded or last saved.
     bool modified = false;
+    // The control's change count once the table was opened: what the opening itself wrote (the
+    // form's marks, fitted fonts) is no change of the user's, and the file need not take it.
+    qulonglong openedChanges = 0;
     bool constructionLog = false;
     // The read-only template preview, always tab 0, captioned "预".
     bool isTemplate = false;

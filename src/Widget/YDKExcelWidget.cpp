@@ -211,6 +211,7 @@ YDKExcelTabInfo YDKExcelWidget::builtTabInfo(
     info.filePath2 = path;
     info.tableName = tableId;
     info.ocx = ocx;
+    info.openedChanges = ocx ? ocx->dynamicCall("GetChangeCount()").toULongLong() : 0;
     info.cllWidget = cllWidget;
     info.attachmentLayout = m_attachmentLayout;
     info.attachmentWidget = m_attachmentWidget;

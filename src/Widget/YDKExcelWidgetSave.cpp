@@ -176,7 +176,11 @@ int YDKExcelWidget::saveTabIfChanged(int index)
     // the flag missed is found by the comparison.
     if (QAxWidget *ocx = m_tabInfos.at(index).ocx)
         ocx->dynamicCall("SaveEdit()");
-    if (!m_tabInfos.at(index).modified && fileHoldsTab(m_tabInfos.at(index)))
+    // Untouched since it was opened, the file holds all the user has: what the opening wrote
+    // comes again at the next opening.
+    const YDKExcelTabInfo info = m_tabInfos.at(index);
+    const bool untouched = info.ocx && info.ocx->dynamicCall("GetChangeCount()").toULongLong() == info.openedChanges;
+    if (!info.modified && (untouched || fileHoldsTab(info)))
         return 1;
     return saveTab(index, false);
 }

@@ -67,24 +67,61 @@ QHash<QPair<int, int>, bool> namedCells(const QByteArray &config)
         QStringLiteral("fx-summary"), QStringLiteral("fx-summary-filling"), QStringLiteral("countDis")};
     const QStringList computed {QStringLiteral("minimum"), QStringLiteral("record"), QStringLiteral("result"),
         QStringLiteral("constructtion-result"), QStringLiteral("supervisor-result"), QStringLiteral("DaysOfTheWeek")};
+    // A summary writes a record a row, from its configured cell down: 15 lots or 8 sub-items.
+    const QStringList lotRows {QStringLiteral("jypname"), QStringLiteral("jypcapacity"), QStringLiteral("jypsite"),
+        QStringLiteral("jypresult"), QStringLiteral("jypconclusion")};
+    const QStringList subItemRows {QStringLiteral("Ffxname"), QStringLiteral("Fzfbname"), QStringLiteral("Fjypnumber"),
+        QStringLiteral("Fresult"), QStringLiteral("Fconclusion")};
     QHash<QPair<int, int>, bool> cells;
     for (const Named &n : qAsConst(all)) {
         if (n.name == QLatin1String("formula") || n.name == QLatin1String("tcContentEndPos"))
             continue;
         const bool program = computedSections.contains(n.parent) || computed.contains(n.name)
             || (n.name == QLatin1String("actual") && readingRows.contains(n.row));
-        const QPair<int, int> key(n.column, n.row);
-        cells.insert(key, cells.value(key, true) && !program);
+        const int rows = n.parent == QLatin1String("jyp-summary-filling") && lotRows.contains(n.name) ? 15
+            : n.parent == QLatin1String("fx-summary-filling") && subItemRows.contains(n.name)         ? 8
+                                                                                                      : 1;
+        for (int r = 0; r < rows; ++r) {
+            const QPair<int, int> key(n.column, n.row + r);
+            cells.insert(key, cells.value(key, true) && !program);
+        }
     }
     return cells;
 }
 
 // The cells of the template's sheet 0 a user fills, in reading order: each open cell the
-// configuration names for the user, and each blank the form's lines rule round its left and top.
+// configuration names for the user (a block by its top-left), and each blank the form's lines
+// rule round its left and top, but for the blanks of a row of check cells (its choices are
+// ticked) and a blank block over several rows with a label to its right in each (a bracket).
 QList<QPoint> expectedStops(const CellWorkbook &book, const QByteArray &config)
 {
     const CellSheet &s = book.sheets.first();
-    const QHash<QPair<int, int>, bool> named = namedCells(config);
+    QHash<QPair<int, int>, bool> named;
+    const QHash<QPair<int, int>, bool> configured = namedCells(config);
+    for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
+        const int m = s.mergeAt(it.key().first, it.key().second);
+        const QPair<int, int> at = m < 0 ? it.key() : qMakePair(s.merges[m].c1, s.merges[m].r1);
+        named.insert(at, named.value(at, true) && it.value());
+    }
+    auto choices = [&](int r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            if (s.cell(c, r).type == 4)
+                return true;
+        }
+        return false;
+    };
+    auto bracket = [&](int m) {
+        if (m < 0 || s.merges[m].r2 == s.merges[m].r1)
+            return false;
+        for (int r = s.merges[m].r1; r <= s.merges[m].r2; ++r) {
+            bool label = false;
+            for (int c = s.merges[m].c2 + 1; c <= s.cols && !label; ++c)
+                label = !s.cell(c, r).text.isEmpty() && !named.contains({c, r});
+            if (!label)
+                return false;
+        }
+        return true;
+    };
     QList<QPoint> stops;
     for (int r = 1; r <= s.rows; ++r) {
         for (int c = 1; c <= s.cols; ++c) {
@@ -97,7 +134,7 @@ QList<QPoint> expectedStops(const CellWorkbook &book, const QByteArray &config)
             const auto it = named.constFind({c, r});
             const bool ruled
                 = s.edge(CellSheet::Vertical, c, r).style > 1 && s.edge(CellSheet::Horizontal, c, r).style > 1;
-            if (it != named.cend() ? it.value() : cell.text.isEmpty() && ruled)
+            if (it != named.cend() ? it.value() : cell.text.isEmpty() && ruled && !choices(r) && !bracket(m))
                 stops << QPoint(c, r);
         }
     }
@@ -195,17 +232,9 @@ void tst_TabStops::tabWalksEveryCellAUserFills()
     QVERIFY(openShown(file, s));
     const QList<QPoint> stops = expectedStops(s.book, s.config);
     QVERIFY(stops.size() > 1);
-    QList<QPoint> named;
-    for (const QVariant &cell : s.t.controller->userCells(0).value_or(QVariantList()))
-        named << cell.toPoint();
-    // The program names covered cells of a block too; the control keeps to the block's top-left.
     QList<QPoint> namedStops;
-    const CellSheet &sheet = s.t.cell()->workbook().sheets.first();
-    for (const QPoint &p : qAsConst(named)) {
-        const int m = sheet.mergeAt(p.x(), p.y());
-        if (m < 0 || (sheet.merges[m].c1 == p.x() && sheet.merges[m].r1 == p.y()))
-            namedStops << p;
-    }
+    for (const QPoint &cell : s.t.controller->userCells(0).value_or(QPolygon()))
+        namedStops << cell;
     QCOMPARE(names(namedStops), names(stops));
     qInfo("%s: %d cells a user fills", qPrintable(file), int(stops.size()));
 
