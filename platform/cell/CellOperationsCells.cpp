@@ -6,6 +6,8 @@
 
 #include <QPolygon>
 
+#include <algorithm>
+
 struct CellOperations::Cells
 {
     // A formula cell's text is its result, so pending recomputation runs first.
@@ -157,20 +159,52 @@ struct CellOperations::Cells
         c->format.setInputMode(a.i(3));
         return 1;
     }
-    // (sheet, cells, marks): adds the host's marks (bits above the mode) to each cell of a QPolygon
-    // of (column, row); cells outside the sheet are passed over. The number of cells marked.
-    static QVariant setCellMarks(CellControl &x, CellArgs &a)
+    // (sheet, marks): how many cells of the sheet open to the user carry any of the host's marks
+    // (bits above the mode).
+    static QVariant countCellMarks(CellControl &x, CellArgs &a)
+    {
+        const CellSheet *s = x.sheetAt(a.i(0));
+        const int marks = a.i(1) & ~CellFormat::InputModeBits;
+        int count = 0;
+        if (!s || marks == 0)
+            return count;
+        for (const QVector<Cell> &row : s->cellRows) {
+            for (const Cell &c : row)
+                count += (c.format.input & marks) && !x.userLocked(c) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // (sheet, marks, except): adds the host's marks to every cell of a sheet some line rules that
+    // holds a text or a formula and is open to the user, but for the cells of except (a QPolygon
+    // of (column, row)). One pass over the written rows: the number of cells marked, 0 on a sheet
+    // without lines, which is no form.
+    static QVariant markTextCells(CellControl &x, CellArgs &a)
     {
         CellSheet *s = x.sheetAt(a.i(0));
-        const int marks = a.i(2) & ~CellFormat::InputModeBits;
-        int marked = 0;
+        const int marks = a.i(1) & ~CellFormat::InputModeBits;
         if (!s || marks == 0)
-            return marked;
-        for (const QPoint &at : a.at(1).value<QPolygon>()) {
-            if (!s->isCell(at.x(), at.y()))
+            return 0;
+        auto ruled = [](const CellBorder &b) { return b.style > 1; };
+        if (std::none_of(s->vEdges.cbegin(), s->vEdges.cend(), ruled)
+            && std::none_of(s->hEdges.cbegin(), s->hEdges.cend(), ruled))
+            return 0;
+        auto reading = [](QPoint p, QPoint q) { return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x(); };
+        QPolygon except = a.at(2).value<QPolygon>();
+        std::sort(except.begin(), except.end(), reading);
+        int marked = 0;
+        for (int r = 1; r <= s->rows; ++r) {
+            const Cell *row = s->rowCells(r);
+            if (!row)
                 continue;
-            s->cell(at.x(), at.y()).format.input |= marks;
-            ++marked;
+            for (int c = 1; c <= s->cols; ++c) {
+                const Cell &cell = row[c - 1];
+                if ((cell.text.isEmpty() && cell.formula.isEmpty()) || x.userLocked(cell)
+                    || std::binary_search(except.cbegin(), except.cend(), QPoint(c, r), reading))
+                    continue;
+                s->cell(c, r).format.input |= marks;
+                ++marked;
+            }
         }
         return marked;
     }
@@ -228,7 +262,8 @@ CellOperations::Table CellOperations::cells()
         {"GetCellInputs", 5, Reads, &Cells::getCellInputs},
         {"GetCellEdges", 5, Reads, &Cells::getCellEdges},
         {"SetCellInput", 4, Changes, &Cells::setCellInput},
-        {"SetCellMarks", 3, Changes, &Cells::setCellMarks},
+        {"CountCellMarks", 2, Reads, &Cells::countCellMarks},
+        {"MarkTextCells", 3, Changes, &Cells::markTextCells},
         {"SetCellNumType", 4, Changes | ValuesOnly, &Cells::setCellNumType},
         {"GetCellShowHide", 3, Reads, &Cells::getCellShowHide},
         {"SetCellShowHide", 4, Changes | ValuesOnly, &Cells::setCellShowHide},

@@ -3,8 +3,6 @@
 #include "QAxWidget.h"
 #include "YDKCllWidget.h"
 
-#include "CellTextStates.h"
-
 #include <QPoint>
 #include <QRect>
 #include <QSet>
@@ -55,12 +53,6 @@ SheetCells readInputs(QAxWidget *control, int sheet)
     cells.inputs = control->dynamicCall("GetCellInputs(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
                        .value<QVector<int>>();
     return cells;
-}
-
-QVector<int> readTextStates(QAxWidget *control, int sheet, const SheetCells &cells)
-{
-    return control->dynamicCall("GetCellTextStates(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
-        .value<QVector<int>>();
 }
 
 // Which merged block holds each cell, row by row (an index into blocks, or -1).
@@ -207,38 +199,23 @@ void YDKCllWidget::markFormTexts()
     if (!m_control || m_cllConfig->formTextsMarked())
         return;
     const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
-    QVector<SheetCells> read(sheets);
-    for (int s = 0; s < sheets; ++s)
-        read[s] = readInputs(m_control, s);
     // Marked at an earlier opening, before the configuration noted it: what stands in the form's
     // blanks since is the user's.
-    const bool markedBefore = std::any_of(read.cbegin(), read.cend(), [](const SheetCells &cells) {
-        return std::any_of(cells.inputs.cbegin(), cells.inputs.cend(),
-            [](int input) { return (input & kFormTextInput) && !locked(input); });
-    });
+    bool markedBefore = false;
+    for (int s = 0; s < sheets && !markedBefore; ++s)
+        markedBefore = m_control->dynamicCall("CountCellMarks(int, int)", s, kFormTextInput).toInt() > 0;
     // Noted once for the table; without a configuration to note it in, a table is marked again at
     // every opening until one of its texts carries the mark.
     m_cllConfig->markFormTextsDone();
     if (markedBefore)
         return;
     for (int s = 0; s < sheets; ++s) {
-        const SheetCells &cells = read.at(s);
-        const int count = cells.rows * cells.cols;
-        if (count == 0 || cells.inputs.size() != count || formLines(m_control, s, cells).isEmpty())
-            continue;
-        const QVector<int> states = readTextStates(m_control, s, cells);
-        if (states.size() != count)
-            continue;
         const QHash<QPair<int, int>, bool> named = configuredCells(s);
-        QPolygon texts;
-        for (int k = 0; k < count; ++k) {
-            const int column = k % cells.cols + 1, row = k / cells.cols + 1;
-            if ((states.at(k) & CellTextStates::NotEmpty) && !locked(cells.inputs.at(k))
-                && !named.contains({column, row}))
-                texts.append(QPoint(column, row));
-        }
-        if (!texts.isEmpty())
-            m_control->dynamicCall("SetCellMarks(int, QVariant, int)", s, QVariant::fromValue(texts), kFormTextInput);
+        QPolygon configured;
+        configured.reserve(named.size());
+        for (auto it = named.cbegin(); it != named.cend(); ++it)
+            configured.append(QPoint(it.key().first, it.key().second));
+        m_control->dynamicCall("MarkTextCells(int, int, QVariant)", s, kFormTextInput, QVariant::fromValue(configured));
     }
 }
 

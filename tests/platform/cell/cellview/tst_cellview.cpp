@@ -4,6 +4,8 @@
 // editor's commits and cancels are in tst_cellvieweditor.cpp.
 #include "tst_cellview.h"
 
+#include <QPolygon>
+
 using namespace cellviewtest;
 
 void tst_CellView::mouseRaisesItsEvents_data()
@@ -121,17 +123,17 @@ void tst_CellView::keysMoveAndEdit_data()
         << "Right Right Right Right Right Right"
         << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1"}
         << QVariantList {5, 1, 5, 1};
-    // Each Tab asks the program for the cells its user types into (TabCells); none named here.
+    // Tab asks the program for the cells its user types into (TabCells) once per change of what
+    // the cells are, not at each press; none named here.
     QTest::newRow("Tab at the last column goes on to the next row")
         << "Tab Tab Tab Tab Tab"
-        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "TabCells 0,", "SelChanged 2,1,3,1", "TabCells 0,",
-               "SelChanged 3,1,4,1", "TabCells 0,", "SelChanged 4,1,5,1", "TabCells 0,", "SelChanged 5,1,1,2"}
+        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
+               "SelChanged 4,1,5,1", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Tab from the editor in the last column")
         << "Tab Tab Tab Tab new Tab"
-        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "TabCells 0,", "SelChanged 2,1,3,1", "TabCells 0,",
-               "SelChanged 3,1,4,1", "TabCells 0,", "SelChanged 4,1,5,1", "EditFinish new,1", "ChangeCell 5,1,0",
-               "ChangesDone 0", "TabCells 0,", "SelChanged 5,1,1,2"}
+        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
+               "SelChanged 4,1,5,1", "EditFinish new,1", "ChangeCell 5,1,0", "ChangesDone 0", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Shift+Tab at the sheet's first cell goes round to its last")
         << "Backtab" << QStringList {"TabCells 0,", "SelChanged 1,1,5,6"} << QVariantList {5, 6, 5, 6};
@@ -231,6 +233,93 @@ void tst_CellView::tabKeepsToTheCellsTheProgramNames()
         seen << QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt());
     }
     QCOMPARE(seen, visited);
+}
+
+void tst_CellView::tabAsksAgainOnceACellChangesKind_data()
+{
+    QTest::addColumn<QString>("change"); // made between two presses of Tab
+    QTest::addColumn<bool>("asked"); // whether the second press asks the program again
+
+    // Values typed, written, cleared or ticked leave the cells what they are: a press on a sheet
+    // of any size then costs no question. Every other change may have made a stop or taken one.
+    QTest::newRow("a value typed") << "type" << false;
+    QTest::newRow("a value written by the program") << "SetCellString" << false;
+    QTest::newRow("a number format written") << "SetCellNumType" << false;
+    QTest::newRow("a value deleted") << "Delete" << false;
+    QTest::newRow("a cell locked") << "SetCellInput" << true;
+    QTest::newRow("the host's marks") << "MarkTextCells" << true;
+    QTest::newRow("a row inserted") << "InsertRow2" << true;
+    QTest::newRow("cells merged") << "MergeCells" << true;
+    QTest::newRow("a line drawn") << "SetCellBorder" << true;
+    QTest::newRow("a change taken back") << "undo" << true;
+    QTest::newRow("a paste") << "paste" << true;
+    QTest::newRow("another document") << "ReadFromBuffer" << true;
+    QTest::newRow("another sheet") << "sheet" << true;
+}
+
+// The program's answer is kept while no cell changed what it is; a change of kind has it asked
+// again at the next press, so a cell locked between two presses is passed by.
+void tst_CellView::tabAsksAgainOnceACellChangesKind()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asked);
+    CellWorkbook book = smallBook();
+    book.sheets.append(book.sheets.first());
+    Shown s(book);
+    int questions = 0;
+    QVariantList named {QPoint(2, 1), QPoint(4, 1), QPoint(2, 2)};
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (name.startsWith(QLatin1String("TabCells("))) {
+            ++questions;
+            (*static_cast<QVariantList *>(argv))[1] = QVariant(named);
+        }
+    });
+    s.ax->dynamicCall("EnableUndo(int)", 1);
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, 1);
+    const QByteArray document = s.ax->dynamicCall("SaveToBuffer()").toByteArray();
+    if (change == QLatin1String("type")) {
+        s.keys(QStringLiteral("new"));
+    } else if (change == QLatin1String("Delete")) {
+        s.keys(QStringLiteral("Delete"));
+    } else if (change == QLatin1String("undo")) {
+        s.ax->dynamicCall("SetCellInput(int, int, int, int)", 3, 1, 0, 5);
+        QCoreApplication::processEvents();
+        s.keys(QStringLiteral("Tab"));
+        questions = 1;
+        QTest::keyClick(s.focus(), Qt::Key_Z, Qt::ControlModifier);
+    } else if (change == QLatin1String("paste")) {
+        s.keys(QStringLiteral("CtrlC CtrlV"));
+    } else if (change == QLatin1String("sheet")) {
+        s.ax->dynamicCall("SetCurSheet(int)", 1);
+    } else if (change == QLatin1String("ReadFromBuffer")) {
+        s.ax->dynamicCall("ReadFromBuffer(QVariant)", document);
+    } else if (change == QLatin1String("MarkTextCells")) {
+        s.ax->dynamicCall("MarkTextCells(int, int, QVariant)", 0, 8, QVariant::fromValue(QPolygon()));
+    } else {
+        const QMap<QString, QPair<const char *, QVariantList>> calls {
+            {"SetCellString", {"SetCellString(int, int, int, QString)", {3, 1, 0, QStringLiteral("x")}}},
+            {"SetCellNumType", {"SetCellNumType(int, int, int, int)", {3, 1, 0, 2}}},
+            {"SetCellInput", {"SetCellInput(int, int, int, int)", {4, 1, 0, 5}}},
+            {"InsertRow2", {"InsertRow2(int, int, int, int)", {6, 1, 0, 2}}},
+            {"MergeCells", {"MergeCells(int, int, int, int)", {5, 5, 5, 6}}},
+            {"SetCellBorder", {"SetCellBorder(int, int, int, int, int)", {3, 1, 0, 1, 2}}}};
+        QVERIFY(calls.contains(change));
+        const QVariantList a = calls.value(change).second;
+        QCOMPARE(
+            s.ax->dynamicCall(calls.value(change).first, a.value(0), a.value(1), a.value(2), a.value(3), a.value(4))
+                .toInt(),
+            1);
+    }
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, asked ? 2 : 1);
+    // A cell locked since the last question is passed by.
+    if (change == QLatin1String("SetCellInput")) {
+        QTest::mouseClick(s.view, Qt::LeftButton, {}, s.at(2, 1));
+        s.keys(QStringLiteral("Tab"));
+        QCOMPARE(QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt()),
+            QPoint(2, 2));
+    }
 }
 
 void tst_CellView::doubleClickEditsAtTheClick_data()

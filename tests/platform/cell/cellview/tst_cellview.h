@@ -45,6 +45,8 @@ private slots:
     void keysMoveAndEdit();
     void tabKeepsToTheCellsTheProgramNames_data();
     void tabKeepsToTheCellsTheProgramNames();
+    void tabAsksAgainOnceACellChangesKind_data();
+    void tabAsksAgainOnceACellChangesKind();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();

@@ -504,11 +504,10 @@ void tst_CllMeasuredCounts::tabKeepsToTheCellsAUserFills_data()
         << false << QPoint(7, 14) << run(14, 7, 14) + run(15, 7, 12) << QPoint(13, 15);
     QTest::newRow("Shift+Tab from 间距's last reading")
         << true << QPoint(14, 15) << run(15, 14, 7) + run(14, 14, 9) << QPoint(8, 14);
-    // Row 20 holds the check cells of the member kinds, ticked, not typed into, between the
-    // form's blanks; row 21's counts follow its readings.
-    QTest::newRow("Tab past 水平高差 to the member row")
-        << false << QPoint(7, 19) << run(19, 7, 14) + QList<QPoint> {{5, 20}, {6, 20}, {13, 20}} + run(21, 7, 9)
-        << QPoint(10, 21);
+    // Row 20 holds the check cells of the member kinds, ticked, not typed into: its blanks hold
+    // nothing either. Row 21's counts follow its readings.
+    QTest::newRow("Tab past 水平高差 and the member row")
+        << false << QPoint(7, 19) << run(19, 7, 14) + run(21, 7, 12) << QPoint(13, 21);
 }
 
 // The 14 values of a person typing readings with Tab land in cells a user fills only: labels,
