@@ -61,9 +61,14 @@ Attempt::Cause causeOf(int error)
     }
 }
 
-// The same for the lock file itself: what takeLockFile leaves at a strange entry it may not remove.
-Attempt::Cause causeAtName(int error)
+// The same for the lock file at `at`: anything standing there but a lock file of the user's own
+// (another account's file, readable or not, a folder, a link, a FIFO) is what stops the lock,
+// whatever its opening met (EACCES for a file the user may not read, EROFS on a read-only disk).
+Attempt::Cause causeAtName(const std::string &at, int error)
 {
+    struct stat info;
+    if (::lstat(at.c_str(), &info) == 0 && !(S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid()))
+        return Attempt::Cause::SomethingAtName;
     switch (error) {
     case EPERM:
     case ELOOP:
@@ -215,8 +220,10 @@ bool NamedMutex::create(const std::wstring &name)
     }
     if (fd < 0) {
         const int error = errno;
-        if (!folder.empty())
-            m_attempts.push_back({place, folder, lockFileIn(folder, name), causeAtName(error), error});
+        if (!folder.empty()) {
+            const std::string at = lockFileIn(folder, name);
+            m_attempts.push_back({place, folder, at, causeAtName(at, error), error});
+        }
         return false;
     }
     m_attempts.clear();

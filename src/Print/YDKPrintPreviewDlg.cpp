@@ -20,6 +20,7 @@
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 #include "YDKTableSave.h"
+#include "YDKWriteFailureText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,17 @@ namespace {
 const QString kSaveFailed = QStringLiteral("文件保存失败");
 const QString kTable = QStringLiteral("表格");
 const QString kOpenFailed = QStringLiteral("文件打开失败");
+
+// The box's words, with the folder, the cause the system gave and what to do, as every other
+// failed write says them; a control that failed without the system's word leaves the words alone.
+QString saveFailedText(const YDKTableSave::Failure &failure)
+{
+    if (failure.errorNumber <= 0)
+        return kSaveFailed;
+    const QString folder = QFileInfo(failure.path).absolutePath();
+    return kSaveFailed + QLatin1Char('\n') + YDKWriteFailureText::cause(folder, failure.errorNumber) + QLatin1Char('\n')
+        + YDKWriteFailureText::advice(failure.errorNumber, QStringLiteral("重新打印"));
+}
 
 int toInt(const QVariant &v)
 {
@@ -133,8 +145,9 @@ void YDKPrintPreviewDlg::saveSourceToTableFile()
     // The one save routine: the queue's copy first, then the working file, under the copies
     // lock the upload pass takes, each replaced in one step; nothing is written from a failed or
     // empty save.
-    if (!YDKTableSave::save(m_source, m_config, m_tablePath, m_cacheFolder))
-        throw YDKException(kSaveFailed);
+    YDKTableSave::Failure failure;
+    if (!YDKTableSave::save(m_source, m_config, m_tablePath, m_cacheFolder, YDKTableSave::Mode::Full, &failure))
+        throw YDKException(saveFailedText(failure));
 }
 
 std::unique_ptr<QAxWidget> YDKPrintPreviewDlg::loadTableControl(

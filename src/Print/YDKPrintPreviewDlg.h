@@ -28,7 +28,8 @@ public:
     // folder keeps no copy), then loads and fits every sheet. A missing table file or an empty
     // path saves nothing and leaves the engine without a preview control: no page views, a
     // total of 0, and printing does nothing. Throws YDKException "文件保存失败" when the source
-    // cannot be saved and "文件打开失败" when the table file cannot be read or loaded; the
+    // cannot be saved (below it the folder, the cause and what to do, when the system gave a
+    // cause) and "文件打开失败" when the table file cannot be read or loaded; the
     // table file and its cache copy are then unchanged. The host becomes the parent. config,
     // when given, is the configuration part saved with the document (a table filled as its tab
     // fills it carries the filling's part); otherwise the table file's own part is kept.

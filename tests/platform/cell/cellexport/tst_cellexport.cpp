@@ -429,6 +429,8 @@ void tst_CellExport::xlrdReadsNumbersAndCodes()
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("python3 is not installed");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
     CellWorkbook book;
     book.sheets[0].resize(1, 1);
     book.sheets[0].cell(1, 1).text = text;
@@ -445,8 +447,6 @@ else:
     print('text|%s|' % cell.value)
 )"),
         path);
-    if (xlrd.noXlrd)
-        QSKIP("python3-xlrd is not installed");
     QVERIFY2(xlrd.ok, xlrd.error.constData());
     QCOMPARE(xlrd.output, read);
 }

@@ -162,6 +162,8 @@ void tst_CellExport::readersShowHashesWherePaperDoes()
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("python3 is not installed");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
     const QString path = hashesForm();
     QVERIFY(!path.isEmpty());
     const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
@@ -177,8 +179,6 @@ else:
     print('text|%s|%s|%s' % (cell.value, '' if shown == 'General' else shown, look))
 )"),
         path, {QString::number(column)});
-    if (xlrd.noXlrd)
-        QSKIP("python3-xlrd is not installed");
     QVERIFY2(xlrd.ok, xlrd.error.constData());
     QCOMPARE(xlrd.output, read);
 }

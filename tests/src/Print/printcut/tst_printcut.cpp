@@ -308,8 +308,8 @@ void tst_PrintCut::remarkWholeOrCutInItsRow()
 // no less than the least size paper prints; "###" where paper has it.
 void tst_PrintCut::officePrintsWhatPaperPrints()
 {
-    if (m_exported.isEmpty())
-        QSKIP("remarkWholeOrCutInItsRow exported nothing");
+    // Nothing to print is no pass: the sweep before runs in the same start and exports.
+    QVERIFY2(!m_exported.isEmpty(), "remarkWholeOrCutInItsRow exported nothing (run it in the same start)");
     QStringList files;
     for (const Exported &e : qAsConst(m_exported))
         files << e.xls;

@@ -1,9 +1,12 @@
 // The print dialog over real controls: orientation, the unfolding page setup in a real dialog
 // frame, the sheet list, copies and linked tables checked by the sheets the control's PDFs show,
-// the preview it opens, and a print into a PDF folder whose disk refuses it.
+// the preview it opens, a print into a PDF folder whose disk refuses it, and a table that cannot
+// be saved before it is printed.
 #include "../PrintFixture.h"
 
+#include "EditFolderObstacle.h"
 #include "PrintRoute.h"
+#include "RVNException.h"
 #include "SmallFileSystem.h"
 #include "WhenShown.h"
 #include "YDKMessageBox.h"
@@ -11,6 +14,7 @@
 #include "YDKPrintDlg.h"
 #include "YDKPrintPageSettingDlg.h"
 #include "YDKPrintPreviewDlg.h"
+#include "YDKSaveTempFile.h"
 #include "YDKTitleWidget.h"
 
 #include <QCheckBox>
@@ -21,6 +25,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace printfixture;
 
@@ -89,6 +96,8 @@ private slots:
     void cutCellsAsked();
     void refusingPdfFolderTold_data();
     void refusingPdfFolderTold();
+    void unsavedTableTold_data();
+    void unsavedTableTold();
     void everyRoadTellsWhatThePrintDid_data();
     void everyRoadTellsWhatThePrintDid();
 
@@ -479,6 +488,99 @@ void tst_PrintDlg::refusingPdfFolderTold()
     QCOMPARE(after, QStringList {QStringLiteral("未连接打印机，已打印为2个PDF文件，保存在：\n") + folder.path()});
     QCOMPARE(successAfter, 0);
     QCOMPARE(printedMarks(folder.path()), (QStringList {"A", "B"}));
+}
+
+void tst_PrintDlg::unsavedTableTold_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("told"); // below "文件保存失败"; %1: the folder
+    const QString again = QStringLiteral("重新打印。");
+    const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后") + again;
+    const QString readOnly
+        = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后") + again;
+    const QString notFolder = QStringLiteral("无法写入文件夹 %1（") + QString::fromLocal8Bit(std::strerror(ENOTDIR))
+        + QStringLiteral("）\n请检查该文件夹后") + again;
+    for (const char *button : {"printButton", "previewButton"}) {
+        QTest::addRow("Edit folder read-only, %s", button) << "Edit folder read-only" << button << readOnly;
+        QTest::addRow("Edit folder's disk full, %s", button) << "Edit folder's disk full" << button << full;
+        QTest::addRow("temporary folder full, %s", button) << "temporary folder full" << button << full;
+        QTest::addRow("upload queue's folder is a file, %s", button) << "queue folder is a file" << button << notFolder;
+    }
+}
+
+// 快速打印 (and its 预览) first writes the tab back into its table file and the upload queue: a
+// write the disk refuses says, below "文件保存失败", which folder, why and what to do, as every
+// other failed write does; nothing is printed and the table file keeps its last save. Once the
+// obstacle is gone the same button prints.
+void tst_PrintDlg::unsavedTableTold()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, button);
+    QFETCH(QString, told);
+    Table table(markedBook(2));
+    const QString edit = QFileInfo(table.path()).absolutePath();
+    const QString queue = QDir::cleanPath(table.cacheFolder());
+    const QByteArray saved = [&] {
+        QFile file(table.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!saved.isEmpty());
+    std::unique_ptr<EditFolderObstacle> editFolder;
+    std::unique_ptr<FullTemporaryFolder> temporary;
+    QString folder = edit;
+    if (obstacle == "temporary folder full") {
+        temporary = std::make_unique<FullTemporaryFolder>();
+        if (!temporary->isSet())
+            QSKIP("a small file system needs mount rights");
+        folder = YDKSaveTempFile::folder();
+    } else if (obstacle == "queue folder is a file") {
+        QVERIFY(QDir(queue).removeRecursively());
+        QFile file(queue);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        folder = queue;
+    } else {
+        editFolder = std::make_unique<EditFolderObstacle>(
+            obstacle == "Edit folder read-only" ? EditFolderObstacle::ReadOnly : EditFolderObstacle::DiskFull, edit,
+            queue);
+        if (!editFolder->isSet())
+            QSKIP("an unwritable Edit folder needs mount rights");
+    }
+
+    const auto press = [&] {
+        YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+        YDKMessageBoxScript boxes;
+        SuccessBoxCloser closer;
+        WhenShown shown(WhenShown::windowWith<YDKPrintPreviewDlg>(),
+            [](QWidget *window) { window->findChild<YDKPrintPreviewDlg *>()->doPrint(false); });
+        QString escaped;
+        try {
+            child<QPushButton>(&dialog, qPrintable(button))->click();
+        } catch (const RVNException &e) {
+            // What the application shows of an exception that leaves a click.
+            escaped = e.message();
+        }
+        QStringList said = boxes.texts();
+        if (!escaped.isEmpty())
+            said.prepend(escaped);
+        for (int k = 0; k < closer.closed(); ++k)
+            said.append(QStringLiteral("sent"));
+        return said;
+    };
+    QCOMPARE(press(), QStringList {QStringLiteral("文件保存失败\n") + told.arg(QDir::cleanPath(folder))});
+    QCOMPARE(printedMarks(m_pdf.path()), QStringList());
+    QFile file(table.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
+    file.close();
+
+    editFolder.reset();
+    temporary.reset();
+    if (obstacle == "queue folder is a file")
+        QVERIFY(QFile::remove(queue) && QDir().mkpath(queue));
+    const QStringList after = press();
+    QVERIFY2(!after.join('\n').contains(QStringLiteral("文件保存失败")), qPrintable(after.join('\n')));
+    QCOMPARE(printedMarks(m_pdf.path()), (QStringList {"A", "B"}));
 }
 
 // How a print reaches the paper in a row of everyRoadTellsWhatThePrintDid.

@@ -9,6 +9,7 @@
 #include "../ShownTemplate.h"
 
 #include "OfficeConversion.h"
+#include "XlrdRead.h"
 
 #include "CellExcelExport.h"
 #include "CellPrintLayout.h"
@@ -437,6 +438,8 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
     QFETCH(int, expectedHashes);
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3 is not installed");
+    if (!xlrdread::installed(QStringLiteral("/usr/bin/python3")))
+        QSKIP("python3-xlrd is not installed");
     const QString name
         = templ.isEmpty() ? QString(QStringLiteral("record") + how) : QString(templ + QLatin1Char('-') + how);
     const QString xls = m_dir.filePath(name + QStringLiteral(".xls"));
@@ -460,8 +463,6 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
     QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults));
     QString error;
     const QHash<Key, QString> reader = readerCells(xls, error);
-    if (error.contains(QLatin1String("No module named")))
-        QSKIP("python3-xlrd is not installed");
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!reader.isEmpty());
 
@@ -489,8 +490,10 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders()
 // values paper prints whole, and "###" for the others; one start prints them all.
 void tst_PrintEntries::officePrintsHashesAsPaperDoes()
 {
-    if (m_paperVerdicts.isEmpty())
-        QSKIP("hashesAlikeOnPaperAndInReaders passed no workbook on: xlrd is missing, or every row failed");
+    if (!xlrdread::installed(QStringLiteral("/usr/bin/python3")))
+        QSKIP("python3-xlrd is not installed");
+    // Nothing to print is no pass: the rows before run in the same start and pass workbooks on.
+    QVERIFY2(!m_paperVerdicts.isEmpty(), "hashesAlikeOnPaperAndInReaders passed no workbook on");
     QStringList files;
     for (const PaperVerdict &v : qAsConst(m_paperVerdicts))
         files << v.xls;

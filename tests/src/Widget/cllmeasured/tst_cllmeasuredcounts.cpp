@@ -693,6 +693,8 @@ void tst_CllMeasuredCounts::readingWithSpacesIsStoredAsItsNumber()
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("python3 is not installed");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("readings.xls"));
     QVERIFY(CellExcelExport::write(t.cell()->workbook(), path));
@@ -702,8 +704,6 @@ cell = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).cell(9, 6)
 print('number|%r' % cell.value if cell.ctype == xlrd.XL_CELL_NUMBER else 'text|%s' % cell.value)
 )"),
         path);
-    if (xlrd.noXlrd)
-        QSKIP("python3-xlrd is not installed");
     QVERIFY2(xlrd.ok, xlrd.error.constData());
     QCOMPARE(xlrd.output, QStringLiteral("number|%1").arg(number, 0, 'f', 1));
     t.control->hide();

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -134,16 +135,33 @@ int countIn(const QImage &image, const QRect &box, const std::function<bool(QRgb
     return n;
 }
 
-// The first page of a PDF as pdftoppm shows it at 200 dpi, larger than the screen; null when the tool is missing.
-QImage pdfPage(const QString &pdf)
+// Whether pdftoppm, which shows a PDF's page as paper does, is installed: judged by its presence,
+// so a PDF it cannot read fails the test instead of skipping it.
+bool hasPdftoppm()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+// The first page of a PDF as pdftoppm shows it at 200 dpi, larger than the screen; null, with
+// what the tool said in said, when it cannot show it.
+QImage pdfPage(const QString &pdf, QString &said)
 {
     const QString base = pdf + QStringLiteral("-page");
     QProcess render;
+    render.setProcessChannelMode(QProcess::MergedChannels);
     render.start(QStringLiteral("pdftoppm"),
         {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"),
             QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+    const bool finished = render.waitForFinished(60000);
+    said = QStringLiteral("pdftoppm on %1: %2").arg(pdf, QString::fromLocal8Bit(render.readAll()));
+    if (!finished) {
+        said += QStringLiteral(" (not finished after 60 s)");
         return QImage();
+    }
+    if (render.exitStatus() != QProcess::NormalExit || render.exitCode() != 0) {
+        said += QStringLiteral(" (exit code %1)").arg(render.exitCode());
+        return QImage();
+    }
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -607,9 +625,11 @@ void tst_DrawOverlay::strikeShowsEveryRow()
     m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
     m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
     QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
-    const QImage page = pdfPage(pdf);
-    if (page.isNull())
+    if (!hasPdftoppm())
         QSKIP("pdftoppm is not installed");
+    QString said;
+    const QImage page = pdfPage(pdf, said);
+    QVERIFY2(!page.isNull(), qPrintable(said));
     if (qEnvironmentVariableIsSet("STRIKE_SHOTS"))
         page.save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/page.png"));
     const QRect paper = fillBox(page);
@@ -699,9 +719,11 @@ void tst_DrawOverlay::strikeKeepsFillAndText()
     m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
     const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
     QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
-    const QImage page = pdfPage(pdf);
-    if (page.isNull())
+    if (!hasPdftoppm())
         QSKIP("pdftoppm is not installed");
+    QString said;
+    const QImage page = pdfPage(pdf, said);
+    QVERIFY2(!page.isNull(), qPrintable(said));
     check(page, fillBox(page).adjusted(2, 2, -2, -2), "paper");
     if (QTest::currentTestFailed())
         return;
@@ -716,9 +738,9 @@ void tst_DrawOverlay::strikeKeepsFillAndText()
     if (!run.installed)
         QSKIP("the office suite is not installed");
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
-    const QImage office = pdfPage(temp.filePath(QStringLiteral("office/lot.pdf")));
-    QVERIFY2(
-        !office.isNull(), qPrintable(QDir(temp.filePath(QStringLiteral("office"))).entryList().join(' ') + run.said));
+    const QImage office = pdfPage(temp.filePath(QStringLiteral("office/lot.pdf")), said);
+    QVERIFY2(!office.isNull(),
+        qPrintable(QDir(temp.filePath(QStringLiteral("office"))).entryList().join(' ') + run.said + said));
     check(office, fillBox(office).adjusted(2, 2, -2, -2), "workbook");
 }
 

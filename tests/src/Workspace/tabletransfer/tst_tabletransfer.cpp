@@ -12,6 +12,7 @@
 #include "ShellOpen.h"
 #include "SmallFileSystem.h"
 #include "WorkspaceFixture.h"
+#include "XlrdRead.h"
 #include "YDKAtomicFile.h"
 #include "YDKDialog.h"
 #include "YDKEditRecords.h"
@@ -40,7 +41,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -118,18 +118,18 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(text.readAllStandardOutput());
 }
 
-// What another reader of the workbook, python3-xlrd, prints for script (sys.argv[1] is the file);
-// nothing when python3 or xlrd is not installed.
-std::optional<QString> readWithXlrd(const QString &script, const QString &workbook)
+// What another reader of the workbook, python3-xlrd, prints for script (sys.argv[1] is the file),
+// or what it said when it failed on the file.
+struct XlrdOutput
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
-    if (!QFileInfo::exists(python))
-        return std::nullopt;
-    QProcess xlrd;
-    xlrd.start(python, {QStringLiteral("-c"), QStringLiteral("import sys, xlrd; ") + script, workbook});
-    if (!xlrd.waitForFinished(60000) || xlrd.readAllStandardError().contains("No module named"))
-        return std::nullopt;
-    return QString::fromUtf8(xlrd.readAllStandardOutput()).trimmed();
+    bool ok = false;
+    QString text;
+};
+XlrdOutput readWithXlrd(const QString &script, const QString &workbook)
+{
+    const xlrdread::Run run
+        = xlrdread::run(QStringLiteral("/usr/bin/python3"), QStringLiteral("import sys, xlrd; ") + script, workbook);
+    return {run.ok, run.ok ? run.output : QString::fromLocal8Bit(run.error)};
 }
 
 } // namespace
@@ -840,11 +840,12 @@ void tst_TableTransfer::exportOriginalRecord()
     YDKMessageBoxScript boxes;
     exportTo(QStringLiteral("excel"), folder);
     QCOMPARE(boxes.texts(), QStringList {QStringLiteral("导出成功\n") + target});
-    const std::optional<QString> read = readWithXlrd(
-        QStringLiteral("b = xlrd.open_workbook(sys.argv[1]); print(b.nsheets, b.sheet_by_index(0).nrows)"), target);
-    if (!read)
+    if (!xlrdread::installed(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3-xlrd is not installed");
-    const QStringList counts = read->split(QLatin1Char(' '));
+    const XlrdOutput read = readWithXlrd(
+        QStringLiteral("b = xlrd.open_workbook(sys.argv[1]); print(b.nsheets, b.sheet_by_index(0).nrows)"), target);
+    QVERIFY2(read.ok, qPrintable(read.text));
+    const QStringList counts = read.text.split(QLatin1Char(' '));
     QCOMPARE(counts.size(), 2);
     QVERIFY(counts[0].toInt() >= 1);
     QVERIFY(counts[1].toInt() > 0);
@@ -869,14 +870,16 @@ void tst_TableTransfer::exportedWorkbookWithoutMarkingFills()
     }
     QCOMPARE(
         static_cast<CellControl *>(ocx->controlObject())->workbook().sheets[0].cell(2, 2).format.backColor, marked);
-    const std::optional<QString> read = readWithXlrd(
-        QStringLiteral("b = xlrd.open_workbook(sys.argv[1], formatting_info=True); s = b.sheet_by_index(0); "
-                       "print(s.cell_value(1, 1), sum(1 for r in range(s.nrows) for c in range(s.ncols) "
-                       "if b.xf_list[s.cell_xf_index(r, c)].background.fill_pattern != 0))"),
-        QDir(folder).filePath(QStringLiteral("表一.xls")));
-    if (!read)
+    if (!xlrdread::installed(QStringLiteral("/usr/bin/python3")))
         QSKIP("python3-xlrd is not installed");
-    QCOMPARE(*read, QStringLiteral("已填写 0"));
+    const XlrdOutput read = readWithXlrd(
+        QStringLiteral(
+            "import sys, xlrd; b = xlrd.open_workbook(sys.argv[1], formatting_info=True); s = b.sheet_by_index(0); "
+            "print(s.cell_value(1, 1), sum(1 for r in range(s.nrows) for c in range(s.ncols) "
+            "if b.xf_list[s.cell_xf_index(r, c)].background.fill_pattern != 0))"),
+        QDir(folder).filePath(QStringLiteral("表一.xls")));
+    QVERIFY2(read.ok, qPrintable(read.text));
+    QCOMPARE(read.text, QStringLiteral("已填写 0"));
 }
 
 void tst_TableTransfer::exportFailed_data()
