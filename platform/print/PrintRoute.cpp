@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -29,6 +30,12 @@ PrinterStandIn *&standIn()
 FailingPdfPaint *&failingPaint()
 {
     static FailingPdfPaint *current = nullptr;
+    return current;
+}
+
+KeptPdfJobs *&keptJobs()
+{
+    static KeptPdfJobs *current = nullptr;
     return current;
 }
 
@@ -89,6 +96,13 @@ std::unique_ptr<YDKAtomicFile::Writer> newRoutedPdf(const QString &folder, const
 
 int paintPdf(YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)> &setup, const PaintPages &paint)
 {
+    // The temporary file goes before anyone hears of a failure: a background job's writer lives
+    // on until its pool deletes the job, and the next print would number past what it left.
+    bool written = false;
+    const auto discardUnwritten = qScopeGuard([&] {
+        if (!written)
+            file.discard();
+    });
     const auto failure = [&file] { return file.errorNumber() != 0 ? file.errorNumber() : -1; };
     {
         QPdfWriter writer(file.device());
@@ -107,9 +121,8 @@ int paintPdf(YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)
         if (!painted || !ended)
             return failure();
     }
-    if (file.commit() == YDKAtomicFile::Result::Written)
-        return 0;
-    return failure();
+    written = file.commit() == YDKAtomicFile::Result::Written;
+    return written ? 0 : failure();
 }
 
 bool writeRoutedPdf(
@@ -215,6 +228,17 @@ PrinterStandIn::~PrinterStandIn()
         standIn() = nullptr;
 }
 
+KeptPdfJobs::KeptPdfJobs()
+{
+    keptJobs() = this;
+}
+
+KeptPdfJobs::~KeptPdfJobs()
+{
+    if (keptJobs() == this)
+        keptJobs() = nullptr;
+}
+
 FailingPdfPaint::FailingPdfPaint()
 {
     failingPaint() = this;
@@ -297,6 +321,8 @@ PrintedPdfs takePrintedPdfs()
 
 bool runPdfJob(const QString &path, const std::function<int()> &job)
 {
+    if (keptJobs())
+        keptJobs()->m_jobs.append(job);
     if (backgroundRuns() > 0 && QCoreApplication::instance()) {
         printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0});
         return true;

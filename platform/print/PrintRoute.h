@@ -41,9 +41,9 @@ using PaintPages = std::function<bool(QPainter &painter, QPagedPaintDevice &devi
 // Paints a PDF into file's device (setup sets the writer's page, resolution and title first) and
 // puts the file under its name only after a whole paint: a painter that does not begin or end, a
 // paint that answers false, or a write the device refused commits nothing, so no file appears
-// and an older one under the name stays as it was. Every PDF the print routes and the exports
-// paint goes through here. 0 when the file took its name, else the system's error number of the
-// failed step (-1 when it had none).
+// and an older one under the name stays as it was; the temporary file is gone on return. Every
+// PDF the print routes and the exports paint goes through here. 0 when the file took its name,
+// else the system's error number of the failed step (-1 when it had none).
 int paintPdf(YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)> &setup, const PaintPages &paint);
 // paintPdf() on a file of newRoutedPdf(), noted as printed or failed for the job's message.
 bool writeRoutedPdf(
@@ -146,6 +146,22 @@ private:
     QVector<Job> m_printed;
     int m_asked = 0;
     int m_printFirst = 0;
+};
+
+// Test seam: while one lives every PDF job's function, and so what it owns, is kept after the job
+// ran, as a thread pool that deletes a finished job only later does.
+class KeptPdfJobs
+{
+public:
+    KeptPdfJobs();
+    ~KeptPdfJobs();
+    KeptPdfJobs(const KeptPdfJobs &) = delete;
+    KeptPdfJobs &operator=(const KeptPdfJobs &) = delete;
+    int kept() const { return m_jobs.size(); }
+
+private:
+    friend bool runPdfJob(const QString &, const std::function<int()> &);
+    QVector<std::function<int()>> m_jobs;
 };
 
 // Test seam: while one lives every paintPdf() fails once its pages are painted, as a paint

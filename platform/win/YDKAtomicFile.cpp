@@ -129,6 +129,13 @@ Writer::~Writer()
     m_device.reset();
 }
 
+void Writer::discard()
+{
+    m_device.reset();
+    m_file.reset(); // removes the temporary file unless it was committed
+    m_failed = true;
+}
+
 void Writer::fail(const char *step)
 {
     m_errorNumber = errno;

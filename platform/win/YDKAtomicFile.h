@@ -104,6 +104,10 @@ public:
     void skipFolderFlush() { m_flushFolder = false; }
     Result commit(
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
+    // Gives the write up now: the temporary file goes, as at the writer's end, for a writer that
+    // may outlive the job that failed with it (a job's function a thread pool deletes later).
+    // Nothing more goes into it, and a committed file stays.
+    void discard();
 
 private:
     void fail(const char *step);

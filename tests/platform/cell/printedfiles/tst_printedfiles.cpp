@@ -306,7 +306,9 @@ void tst_PrintedFiles::failedPaintCommitsNothing_data()
 
 // A paint that fails puts nothing under a name: the road reports the failure, no file and no
 // temporary one appears, and the files already there keep their bytes. Only a whole paint
-// takes a name.
+// takes a name. The folder is looked at once the road has answered, run after run, while every
+// job's function outlives the job as a pool that deletes it late keeps it: what a failed job
+// leaves behind is its own to remove, and the next print takes the number it did not use.
 void tst_PrintedFiles::failedPaintCommitsNothing()
 {
     QFETCH(QString, road);
@@ -333,6 +335,7 @@ void tst_PrintedFiles::failedPaintCommitsNothing()
     auto restore = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
     CellControl control(nullptr);
     control.setWorkbook(book(1, 20));
+    platform::KeptPdfJobs lingering;
     const auto write = [&] {
         platform::takePrintedPdfs();
         if (road == "print")
@@ -344,20 +347,25 @@ void tst_PrintedFiles::failedPaintCommitsNothing()
         return call(control, "ExportPdfFile(string,int,int,int)", {target, 0, 0, 3}).toInt();
     };
 
-    {
-        platform::FailingPdfPaint failing;
-        const int written = write();
-        QCOMPARE(failing.failed(), 1);
-        // A job of a run reports when the run ends; the file is all the same not there.
-        QCOMPARE(written, road == "run" ? 1 : 0);
+    for (int run = 1; run <= 10; ++run) {
+        {
+            platform::FailingPdfPaint failing;
+            const int written = write();
+            QCOMPARE(failing.failed(), 1);
+            // A job of a run reports when the run ends; the file is all the same not there.
+            QCOMPARE(written, road == "run" ? 1 : 0);
+        }
+        if (road != "pdf") {
+            const platform::PrintedPdfs printed = platform::takePrintedPdfs();
+            QCOMPARE(printed.files, QStringList());
+            QCOMPARE(printed.failed.size(), 1);
+            QCOMPARE(printed.failed[0].path, target);
+        }
+        QCOMPARE(contents().keys(), before.keys());
+        QCOMPARE(contents(), before);
     }
-    if (road != "pdf") {
-        const platform::PrintedPdfs printed = platform::takePrintedPdfs();
-        QCOMPARE(printed.files, QStringList());
-        QCOMPARE(printed.failed.size(), 1);
-        QCOMPARE(printed.failed[0].path, target);
-    }
-    QCOMPARE(contents(), before);
+    if (road != "pdf")
+        QCOMPARE(lingering.kept(), 10);
 
     QCOMPARE(write(), 1);
     QVERIFY(wholePdf(target));

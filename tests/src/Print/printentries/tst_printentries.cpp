@@ -726,10 +726,14 @@ void tst_PrintEntries::tallSentenceKeepsRowHeights()
     open(QStringLiteral("demo-tpl-02"));
     const int column = 4, row = 7;
     enter(QStringLiteral("paste"), showntemplate::readingsBlock(), column, row);
-    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    // Looked up each time: every change of the workbook may move its sheets (an undo step keeps
+    // the old ones), so a reference taken before would read a copy or freed memory.
+    const auto sheet
+        = [this]() -> const CellSheet & { return cellOf(m_container->getCurrentOcx())->workbook().sheets[0]; };
+    const int rows = sheet().rows;
     auto onScreen = [&] {
-        QVector<int> heights(s.rows + 1, 0);
-        for (int r = 1; r <= s.rows; ++r)
+        QVector<int> heights(rows + 1, 0);
+        for (int r = 1; r <= rows; ++r)
             heights[r] = view()->shownRowPx(r);
         return heights;
     };
@@ -738,14 +742,15 @@ void tst_PrintEntries::tallSentenceKeepsRowHeights()
     const Paper before = print(QStringLiteral("tall-before"));
     QVERIFY2(before.faults.isEmpty(), qPrintable(before.faults));
     enter(QStringLiteral("paste"), kTallSentence, column, row);
-    QTRY_COMPARE_WITH_TIMEOUT(s.cell(column, row).text, kTallSentence, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(sheet().cell(column, row).text, kTallSentence, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
     const QVector<int> shownAfter = onScreen();
     const Paper after = print(QStringLiteral("tall-after"));
     QVERIFY2(after.faults.isEmpty(), qPrintable(after.faults));
 
+    QCOMPARE(sheet().rows, rows);
     QStringList moved;
-    for (int r = 1; r <= s.rows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         if (shownBefore.value(r) != shownAfter.value(r))
             moved << QStringLiteral("row %1: %2 px -> %3 px on screen")
                          .arg(r)
@@ -786,8 +791,11 @@ void tst_PrintEntries::otherTextsKeepTheirScreenSize()
     open(QStringLiteral("demo-tpl-01"));
     const int column = 7, row = 10;
     QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
-    const CellSheet &s = cellOf(m_container->getCurrentOcx())->workbook().sheets[0];
+    // Looked up each time: the typing below moves the workbook's sheets.
+    const auto sheet
+        = [this]() -> const CellSheet & { return cellOf(m_container->getCurrentOcx())->workbook().sheets[0]; };
     auto rowHeights = [&] {
+        const CellSheet &s = sheet();
         QVector<int> heights(s.rows + 1, 0);
         for (int r = 1; r <= s.rows; ++r)
             heights[r] = view()->cellRect(s.cols, r).height();
@@ -817,7 +825,7 @@ void tst_PrintEntries::otherTextsKeepTheirScreenSize()
             changed << QStringLiteral("(%1, %2) \"%3\": %4 pt -> %5 pt, row %6 px -> %7 px")
                            .arg(c)
                            .arg(r)
-                           .arg(s.cell(c, r).text.left(12))
+                           .arg(sheet().cell(c, r).text.left(12))
                            .arg(it.value())
                            .arg(now)
                            .arg(rowsBefore.value(r))
