@@ -89,7 +89,7 @@ void CellPainter::setMono(bool mono)
     if (mono != m_mono) {
         m_pictures.clear();
         m_floatPictures.clear();
-        m_shownPictures.clear();
+        forgetShownPictures();
     }
     m_mono = mono;
 }
@@ -239,6 +239,12 @@ const QImage &CellPainter::floatPicture(int index)
     return c.image;
 }
 
+// A kept picture's share of the budget; its record counts too, so tiny pictures stay bounded.
+static qint64 shownCost(const QImage &image)
+{
+    return image.sizeInBytes() + 256;
+}
+
 const QImage &CellPainter::shownPicture(int index, const QSize &size)
 {
     const QImage &source = picture(index);
@@ -247,19 +253,39 @@ const QImage &CellPainter::shownPicture(int index, const QSize &size)
     const QByteArray &bytes = m_pictures[index].bytes;
     const quint64 key
         = (quint64(quint32(index)) << 32) | (quint64(size.width() & 0xffff) << 16) | quint64(size.height() & 0xffff);
-    auto it = m_shownPictures.find(key);
-    if (it != m_shownPictures.end() && it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size())
-        return it->image;
-    if (it == m_shownPictures.end()) {
-        if (m_shownPictures.size() > 64) // each a whole picture: few kept
-            m_shownPictures.clear();
-        it = m_shownPictures.insert(key, CachedPicture());
+    auto found = m_shownPictures.find(key);
+    if (found != m_shownPictures.end()) {
+        const auto entry = *found;
+        m_shownOrder.splice(m_shownOrder.begin(), m_shownOrder, entry);
+        if (entry->bytes.constData() == bytes.constData() && entry->bytes.size() == bytes.size())
+            return entry->image;
+        m_shownBytes -= shownCost(entry->image);
+    } else {
+        m_shownOrder.push_front(ShownPicture {key, {}, {}});
+        m_shownPictures.insert(key, m_shownOrder.begin());
     }
-    it->bytes = bytes;
+    ShownPicture &shown = m_shownOrder.front();
+    shown.bytes = bytes;
     // Nearest-pixel scaling would drop whole rows and columns: a one-pixel line drawn into the
     // cell would vanish where paper prints it.
-    it->image = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return it->image;
+    shown.image = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ++m_pictureScalings;
+    m_shownBytes += shownCost(shown.image);
+    // The one just made stays, however large: the caller draws it.
+    while (m_shownBytes > m_shownBudget && m_shownOrder.size() > 1) {
+        const ShownPicture &last = m_shownOrder.back();
+        m_shownBytes -= shownCost(last.image);
+        m_shownPictures.remove(last.key);
+        m_shownOrder.pop_back();
+    }
+    return shown.image;
+}
+
+void CellPainter::forgetShownPictures()
+{
+    m_shownPictures.clear();
+    m_shownOrder.clear();
+    m_shownBytes = 0;
 }
 
 bool CellPainter::printHidden(const CellSheet &s, int c, int r) const
@@ -277,6 +303,10 @@ void CellPainter::paintCells(
         return;
     const int nc = grid.cols.size();
     m_collectClipped = m_screen;
+    if (m_screen && p.device()) {
+        const qint64 device = qint64(p.device()->width()) * p.device()->height() * 4;
+        m_shownBudget = std::max(ShownPictureBytes, 3 * device);
+    }
     QVector<double> slack(nc, 0.0);
     if (!m_screen) {
         for (int cs = 0; cs < nc; ++cs)

@@ -6,6 +6,9 @@
 // the window holds the new picture, which moves what is drawn and paints the rows that come
 // in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
 // (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
+// With --pictures (and at the end of a full run): a 1920x1080 window whose every screen shows 200
+// pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first
+// paint, repaints and wheel steps, for comparing builds; it sets no limit.
 // Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
 // views it paints (the benchmark's sheets at several scroll positions, and a sheet of every kind
 // of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares
@@ -15,6 +18,7 @@
 #include "QAxWidget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -334,6 +338,103 @@ WheelSteps wheelSteps(const QSize &size, int steps, int rounds)
     return result;
 }
 
+// A picture of lines drawn into a cell, twice the cell's size, different for every index.
+QByteArray drawnLines(int index)
+{
+    QImage image(144, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 20, 160), 2));
+        p.drawLine(QPointF(2, 38 - index % 37), QPointF(142, 2 + (index * 7) % 37));
+        p.drawRect(QRectF(4 + index % 50, 4, 20, 12));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A form whose every row holds four pictured cells stretched to their cells, among texts: about
+// 200 on a 1920x1080 screen, from a pool of 600 pictures, so scrolling brings in others.
+CellWorkbook picturedBook(int rows)
+{
+    CellWorkbook book = formattedBook(rows, 30);
+    for (int i = 0; i < 600; ++i)
+        book.pictures.append(CellPicture {drawnLines(i), "png"});
+    CellSheet &s = book.sheets[0];
+    for (int r = 1; r <= rows; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            Cell &cell = s.cell(4 + 5 * k, r);
+            cell.picture = ((r - 1) * 4 + k) % 600;
+            cell.pictureFit = 1;
+        }
+    }
+    return book;
+}
+
+struct PictureTimes
+{
+    double firstPaint = 1e9; // best over the rounds
+    double repaint = 0; // median
+    QVector<double> wheel; // best per step over the rounds, sorted
+};
+
+// Each round a fresh control: shown with a form without pictures, then given the pictured one,
+// whose first paint is timed, then repainted, then scrolled by the wheel.
+PictureTimes pictureTimes(const QSize &size, int rounds, int steps)
+{
+    PictureTimes result;
+    result.wheel.fill(1e9, steps);
+    const CellWorkbook pictured = picturedBook(1000);
+    QVector<double> repaints;
+    for (int round = 0; round < rounds; ++round) {
+        QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+        auto *cell = static_cast<CellControl *>(w.controlObject());
+        cell->setWorkbook(formattedBook(20, 30));
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        auto *view = static_cast<CellView *>(cell->view());
+        cell->setWorkbook(pictured);
+        QImage image(view->size(), QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            QElapsedTimer t;
+            t.start();
+            view->paintView(p);
+            result.firstPaint = std::min(result.firstPaint, t.nsecsElapsed() / 1e6);
+        }
+        const Timing again = paintTimes(view, 20);
+        repaints << again.median;
+        view->repaint();
+        const QPointF at(view->width() / 2, view->height() / 2);
+        for (int step = 0; step < steps; ++step) {
+            QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QElapsedTimer t;
+            t.start();
+            QApplication::sendEvent(view, &wheel);
+            QCoreApplication::processEvents();
+            result.wheel[step] = std::min(result.wheel[step], t.nsecsElapsed() / 1e6);
+        }
+    }
+    std::sort(repaints.begin(), repaints.end());
+    result.repaint = repaints[repaints.size() / 2];
+    std::sort(result.wheel.begin(), result.wheel.end());
+    return result;
+}
+
+void printPictureTimes()
+{
+    const PictureTimes t = pictureTimes(QSize(1920, 1080), 5, 100);
+    std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of 5), repaint %.2f ms "
+                "(median), wheel notches median %.2f ms, worst %.2f ms (best of 5 per step)\n",
+        t.firstPaint, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -344,6 +445,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
         return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
+    if (args.size() == 2 && args.at(1) == QLatin1String("--pictures")) {
+        printPictureTimes();
+        return 0;
+    }
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
     bool worstTooSlow = false, wheelTooSlow = false;
     for (const QSize &size : sizes) {
@@ -396,6 +501,7 @@ int main(int argc, char **argv)
         w.dynamicCall("SetCellFontSize(int, int, int, double)", 1 + i % 30, 1 + i % 200, 0, 10.5);
     const double writes = t.nsecsElapsed() / 1e6;
     std::printf("shown control: 100000 GetCellString %.2f ms, 6000 SetCellFontSize %.2f ms\n", reads, writes);
+    printPictureTimes();
     if (worstTooSlow)
         std::printf("FAIL: the worst paint while scrolling at 1920x1080 is above %.0f ms\n", kWorstScrollPaintMs);
     if (wheelTooSlow)
