@@ -6,7 +6,7 @@
 // the window holds the new picture, which moves what is drawn and paints the rows that come
 // in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
 // (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
-// With --pictures (and at the end of a full run): a 1920x1080 window whose every screen shows 200
+// With --pictures [rounds] (and at the end of a full run): a 1920x1080 window whose every screen shows 200
 // pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first
 // paint, repaints and wheel steps, for comparing builds; it sets no limit.
 // Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
@@ -427,12 +427,13 @@ PictureTimes pictureTimes(const QSize &size, int rounds, int steps)
     return result;
 }
 
-void printPictureTimes()
+// rounds: fresh controls measured (fewer for a run under callgrind).
+void printPictureTimes(int rounds = 5)
 {
-    const PictureTimes t = pictureTimes(QSize(1920, 1080), 5, 100);
-    std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of 5), repaint %.2f ms "
-                "(median), wheel notches median %.2f ms, worst %.2f ms (best of 5 per step)\n",
-        t.firstPaint, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last());
+    const PictureTimes t = pictureTimes(QSize(1920, 1080), rounds, 100);
+    std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of %d), repaint %.2f ms "
+                "(median), wheel notches median %.2f ms, worst %.2f ms (best of %d per step)\n",
+        t.firstPaint, rounds, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last(), rounds);
 }
 
 } // namespace
@@ -445,8 +446,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
         return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
-    if (args.size() == 2 && args.at(1) == QLatin1String("--pictures")) {
-        printPictureTimes();
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--pictures")) {
+        printPictureTimes(args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5);
         return 0;
     }
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
