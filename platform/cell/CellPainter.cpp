@@ -239,6 +239,56 @@ const QImage &CellPainter::floatPicture(int index)
     return c.image;
 }
 
+// The picture averaged down to size (no larger than it either way): every pixel of the picture
+// goes to exactly one pixel of the result, which is the mean of its box (premultiplied, so a
+// transparent pixel adds no colour). No line falls between pixels, and the picture is read once:
+// a screen of pictures costs about what drawing them scaled did. A larger size is smoothed.
+static QImage averagedPicture(const QImage &picture, const QSize &size)
+{
+    if (size.width() > picture.width() || size.height() > picture.height())
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sw = source.width(), sh = source.height(), w = size.width(), h = size.height();
+    // 1 << 24 over each small box size, rounded: a multiplication instead of a division.
+    static const std::vector<quint64> inverse = [] {
+        std::vector<quint64> v(1024, 0);
+        for (quint64 n = 1; n < v.size(); ++n)
+            v[n] = ((quint64(1) << 24) + n / 2) / n;
+        return v;
+    }();
+    QVarLengthArray<int, 512> column(sw), across(w);
+    std::fill(across.begin(), across.end(), 0);
+    for (int x = 0; x < sw; ++x) {
+        column[x] = int(qint64(x) * w / sw);
+        ++across[column[x]];
+    }
+    // Two channels a word, 32 bits each: blue and red, green and alpha.
+    QVarLengthArray<quint64, 512> low(w), high(w);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0, top = 0; y < h; ++y) {
+        const int bottom = int(qint64(y + 1) * sh / h);
+        std::fill(low.begin(), low.end(), 0);
+        std::fill(high.begin(), high.end(), 0);
+        for (int sy = top; sy < bottom; ++sy) {
+            const auto *line = reinterpret_cast<const quint32 *>(source.constScanLine(sy));
+            for (int x = 0; x < sw; ++x) {
+                const quint32 v = line[x];
+                low[column[x]] += (v & 0xff) | (quint64(v & 0xff0000) << 16);
+                high[column[x]] += ((v >> 8) & 0xff) | (quint64(v & 0xff000000) << 8);
+            }
+        }
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint64 n = quint64(across[x]) * quint64(bottom - top);
+            const quint64 k = n < inverse.size() ? inverse[n] : ((quint64(1) << 24) + n / 2) / n;
+            const auto mean = [k](quint64 sum) { return quint32(((sum & 0xffffffff) * k + (1 << 23)) >> 24); };
+            line[x] = (mean(high[x] >> 32) << 24) | (mean(low[x] >> 32) << 16) | (mean(high[x]) << 8) | mean(low[x]);
+        }
+        top = bottom;
+    }
+    return out;
+}
+
 // A kept picture's share of the budget; its record counts too, so tiny pictures stay bounded.
 static qint64 shownCost(const QImage &image)
 {
@@ -268,7 +318,7 @@ const QImage &CellPainter::shownPicture(int index, const QSize &size)
     shown.bytes = bytes;
     // Nearest-pixel scaling would drop whole rows and columns: a one-pixel line drawn into the
     // cell would vanish where paper prints it.
-    shown.image = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    shown.image = averagedPicture(source, size);
     ++m_pictureScalings;
     m_shownBytes += shownCost(shown.image);
     // The one just made stays, however large: the caller draws it.

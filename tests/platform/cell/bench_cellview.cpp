@@ -6,13 +6,12 @@
 // the window holds the new picture, which moves what is drawn and paints the rows that come
 // in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
 // (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
-// With --pictures [rounds] (and at the end of a full run): a 1920x1080 window whose every screen shows 200
-// pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first
-// paint, repaints and wheel steps, for comparing builds; it sets no limit.
-// Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
-// views it paints (the benchmark's sheets at several scroll positions, and a sheet of every kind
-// of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares
-// them pixel by pixel.
+// With --pictures [rounds [first|repaint|wheel]] (and at the end of a full run): a 1920x1080 window whose every screen
+// shows 200 pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first paint, repaints
+// and wheel steps, for comparing builds; it sets no limit. Before/after check of what the view draws: bench_cellview
+// --dump DIR with one build writes the views it paints (the benchmark's sheets at several scroll positions, and a sheet
+// of every kind of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares them pixel
+// by pixel.
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
@@ -384,7 +383,7 @@ struct PictureTimes
 
 // Each round a fresh control: shown with a form without pictures, then given the pictured one,
 // whose first paint is timed, then repainted, then scrolled by the wheel.
-PictureTimes pictureTimes(const QSize &size, int rounds, int steps)
+PictureTimes pictureTimes(const QSize &size, int rounds, int steps, bool repaint = true)
 {
     PictureTimes result;
     result.wheel.fill(1e9, steps);
@@ -407,7 +406,7 @@ PictureTimes pictureTimes(const QSize &size, int rounds, int steps)
             view->paintView(p);
             result.firstPaint = std::min(result.firstPaint, t.nsecsElapsed() / 1e6);
         }
-        const Timing again = paintTimes(view, 20);
+        const Timing again = paintTimes(view, repaint ? 20 : 1);
         repaints << again.median;
         view->repaint();
         const QPointF at(view->width() / 2, view->height() / 2);
@@ -427,10 +426,14 @@ PictureTimes pictureTimes(const QSize &size, int rounds, int steps)
     return result;
 }
 
-// rounds: fresh controls measured (fewer for a run under callgrind).
-void printPictureTimes(int rounds = 5)
+// rounds: fresh controls measured (fewer for a run under callgrind); only: "first" paints once
+// and repaints once, "repaint" leaves the wheel out, "wheel" the repaints, so that instruction
+// counts of each road can be told apart.
+void printPictureTimes(int rounds = 5, const QString &only = QString())
 {
-    const PictureTimes t = pictureTimes(QSize(1920, 1080), rounds, 100);
+    const PictureTimes t = pictureTimes(QSize(1920, 1080), rounds,
+        only == QLatin1String("first") || only == QLatin1String("repaint") ? 1 : 100,
+        only != QLatin1String("first") && only != QLatin1String("wheel"));
     std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of %d), repaint %.2f ms "
                 "(median), wheel notches median %.2f ms, worst %.2f ms (best of %d per step)\n",
         t.firstPaint, rounds, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last(), rounds);
@@ -447,7 +450,7 @@ int main(int argc, char **argv)
     if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
         return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
     if (args.size() >= 2 && args.at(1) == QLatin1String("--pictures")) {
-        printPictureTimes(args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5);
+        printPictureTimes(args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5, args.value(3));
         return 0;
     }
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
