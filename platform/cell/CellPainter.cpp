@@ -242,28 +242,26 @@ const QImage &CellPainter::floatPicture(int index)
 // The picture averaged down to size (no larger than it either way): every pixel of the picture
 // goes to exactly one pixel of the result, which is the mean of its box (premultiplied, so a
 // transparent pixel adds no colour). No line falls between pixels, and the picture is read once:
-// a screen of pictures costs about what drawing them scaled did. A larger size is smoothed.
+// a screen of pictures costs about what drawing them scaled did. A larger size, or boxes too
+// large for the sums below, is smoothed by Qt.
 static QImage averagedPicture(const QImage &picture, const QSize &size)
 {
-    if (size.width() > picture.width() || size.height() > picture.height())
+    const int sw = picture.width(), sh = picture.height(), w = size.width(), h = size.height();
+    // Two channels a word, 16 bits each, hold the sums of up to 257 pixels.
+    if (w > sw || h > sh || qint64(sw / w + 1) * (sh / h + 1) > 257)
         return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int sw = source.width(), sh = source.height(), w = size.width(), h = size.height();
-    // 1 << 24 over each small box size, rounded: a multiplication instead of a division.
+    // 1 << 24 over each box size, rounded: a multiplication instead of a division.
     static const std::vector<quint64> inverse = [] {
-        std::vector<quint64> v(1024, 0);
+        std::vector<quint64> v(258, 0);
         for (quint64 n = 1; n < v.size(); ++n)
             v[n] = ((quint64(1) << 24) + n / 2) / n;
         return v;
     }();
-    QVarLengthArray<int, 512> column(sw), across(w);
-    std::fill(across.begin(), across.end(), 0);
-    for (int x = 0; x < sw; ++x) {
-        column[x] = int(qint64(x) * w / sw);
-        ++across[column[x]];
-    }
-    // Two channels a word, 32 bits each: blue and red, green and alpha.
-    QVarLengthArray<quint64, 512> low(w), high(w);
+    QVarLengthArray<int, 512> edge(w + 1); // the first picture column of each column of the result
+    for (int x = 0; x <= w; ++x)
+        edge[x] = int(qint64(x) * sw / w);
+    QVarLengthArray<quint32, 512> low(w), high(w); // blue and red, green and alpha
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0, top = 0; y < h; ++y) {
         const int bottom = int(qint64(y + 1) * sh / h);
@@ -271,18 +269,32 @@ static QImage averagedPicture(const QImage &picture, const QSize &size)
         std::fill(high.begin(), high.end(), 0);
         for (int sy = top; sy < bottom; ++sy) {
             const auto *line = reinterpret_cast<const quint32 *>(source.constScanLine(sy));
-            for (int x = 0; x < sw; ++x) {
-                const quint32 v = line[x];
-                low[column[x]] += (v & 0xff) | (quint64(v & 0xff0000) << 16);
-                high[column[x]] += ((v >> 8) & 0xff) | (quint64(v & 0xff000000) << 8);
+            for (int x = 0; x < w; ++x) {
+                const quint32 *p = line + edge[x];
+                const int n = edge[x + 1] - edge[x];
+                // Boxes of one to three columns, the usual shrinking, without a loop.
+                quint32 l = p[0] & 0x00ff00ff, u = (p[0] >> 8) & 0x00ff00ff;
+                if (n >= 2) {
+                    l += p[1] & 0x00ff00ff;
+                    u += (p[1] >> 8) & 0x00ff00ff;
+                }
+                if (n >= 3) {
+                    l += p[2] & 0x00ff00ff;
+                    u += (p[2] >> 8) & 0x00ff00ff;
+                }
+                for (int k = 3; k < n; ++k) {
+                    l += p[k] & 0x00ff00ff;
+                    u += (p[k] >> 8) & 0x00ff00ff;
+                }
+                low[x] += l;
+                high[x] += u;
             }
         }
         auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const quint64 n = quint64(across[x]) * quint64(bottom - top);
-            const quint64 k = n < inverse.size() ? inverse[n] : ((quint64(1) << 24) + n / 2) / n;
-            const auto mean = [k](quint64 sum) { return quint32(((sum & 0xffffffff) * k + (1 << 23)) >> 24); };
-            line[x] = (mean(high[x] >> 32) << 24) | (mean(low[x] >> 32) << 16) | (mean(high[x]) << 8) | mean(low[x]);
+            const quint64 k = inverse[(edge[x + 1] - edge[x]) * (bottom - top)];
+            const auto mean = [k](quint32 sum) { return quint32(((sum & 0xffff) * k + (1 << 23)) >> 24); };
+            line[x] = (mean(high[x] >> 16) << 24) | (mean(low[x] >> 16) << 16) | (mean(high[x]) << 8) | mean(low[x]);
         }
         top = bottom;
     }
