@@ -6,9 +6,10 @@
 // the window holds the new picture, which moves what is drawn and paints the rows that come
 // in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
 // (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
-// With --pictures [rounds [first|repaint|wheel]] (and at the end of a full run): a 1920x1080 window whose every screen
-// shows 200 pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first paint, repaints
-// and wheel steps, for comparing builds; it sets no limit. Before/after check of what the view draws: bench_cellview
+// With --pictures [rounds [opening|first|repaint|wheel]] (and at the end of a full run): a 1920x1080 window whose every
+// screen shows 200 pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first paint,
+// repaints and wheel steps, for comparing builds; it sets no limit. Before/after check of what the view draws:
+// bench_cellview
 // --dump DIR with one build writes the views it paints (the benchmark's sheets at several scroll positions, and a sheet
 // of every kind of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares them pixel
 // by pixel.
@@ -379,7 +380,26 @@ struct PictureTimes
     double firstPaint = 1e9; // best over the rounds
     double repaint = 0; // median
     QVector<double> wheel; // best per step over the rounds, sorted
+    double opening = 1e9; // a fresh control's very first paint, texts and all; best over the rounds
 };
+
+// The very first paint of a control opened on the pictured form, as a table opens: every text
+// laid out, every picture decoded and shown for the first time.
+double openingPaint(const CellWorkbook &pictured, const QSize &size)
+{
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    cell->setWorkbook(pictured);
+    w.resize(size);
+    w.show(); // lays the control out; it paints only once events run
+    auto *view = static_cast<CellView *>(cell->view());
+    QImage image(view->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    QElapsedTimer t;
+    t.start();
+    view->paintView(p);
+    return t.nsecsElapsed() / 1e6;
+}
 
 // Each round a fresh control: shown with a form without pictures, then given the pictured one,
 // whose first paint is timed, then repainted, then scrolled by the wheel.
@@ -390,6 +410,9 @@ PictureTimes pictureTimes(const QSize &size, int rounds, int steps, bool repaint
     const CellWorkbook pictured = picturedBook(1000);
     QVector<double> repaints;
     for (int round = 0; round < rounds; ++round) {
+        result.opening = std::min(result.opening, openingPaint(pictured, size));
+        if (steps == 0)
+            continue;
         QAxWidget w(QString::fromLatin1(CellControl::ClassId));
         auto *cell = static_cast<CellControl *>(w.controlObject());
         cell->setWorkbook(formattedBook(20, 30));
@@ -420,20 +443,27 @@ PictureTimes pictureTimes(const QSize &size, int rounds, int steps, bool repaint
             result.wheel[step] = std::min(result.wheel[step], t.nsecsElapsed() / 1e6);
         }
     }
+    if (steps == 0)
+        return result;
     std::sort(repaints.begin(), repaints.end());
     result.repaint = repaints[repaints.size() / 2];
     std::sort(result.wheel.begin(), result.wheel.end());
     return result;
 }
 
-// rounds: fresh controls measured (fewer for a run under callgrind); only: "first" paints once
-// and repaints once, "repaint" leaves the wheel out, "wheel" the repaints, so that instruction
-// counts of each road can be told apart.
+// rounds: fresh controls measured (fewer for a run under callgrind); only: "opening" paints
+// only the opened controls, "first" paints once and repaints once, "repaint" leaves the wheel
+// out, "wheel" the repaints, so that instruction counts of each road can be told apart.
 void printPictureTimes(int rounds = 5, const QString &only = QString())
 {
     const PictureTimes t = pictureTimes(QSize(1920, 1080), rounds,
-        only == QLatin1String("first") || only == QLatin1String("repaint") ? 1 : 100,
+        only == QLatin1String("opening")                                         ? 0
+            : only == QLatin1String("first") || only == QLatin1String("repaint") ? 1
+                                                                                 : 100,
         only != QLatin1String("first") && only != QLatin1String("wheel"));
+    std::printf("200 pictured cells a screen, 1920x1080 view: opening paint %.2f ms (best of %d)\n", t.opening, rounds);
+    if (t.wheel.isEmpty())
+        return;
     std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of %d), repaint %.2f ms "
                 "(median), wheel notches median %.2f ms, worst %.2f ms (best of %d per step)\n",
         t.firstPaint, rounds, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last(), rounds);
