@@ -89,7 +89,7 @@ void CellPainter::setMono(bool mono)
     if (mono != m_mono) {
         m_pictures.clear();
         m_floatPictures.clear();
-        m_shownPictures.clear();
+        forgetShownPictures();
     }
     m_mono = mono;
 }
@@ -239,6 +239,74 @@ const QImage &CellPainter::floatPicture(int index)
     return c.image;
 }
 
+// The picture averaged down to size (no larger than it either way): every pixel of the picture
+// goes to exactly one pixel of the result, which is the mean of its box (premultiplied, so a
+// transparent pixel adds no colour). No line falls between pixels, and the picture is read once:
+// a screen of pictures costs about what drawing them scaled did. A larger size, or boxes too
+// large for the sums below, is smoothed by Qt.
+static QImage averagedPicture(const QImage &picture, const QSize &size)
+{
+    const int sw = picture.width(), sh = picture.height(), w = size.width(), h = size.height();
+    // Two channels a word, 16 bits each, hold the sums of up to 257 pixels.
+    if (w > sw || h > sh || qint64(sw / w + 1) * (sh / h + 1) > 257)
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // 1 << 24 over each box size, rounded: a multiplication instead of a division.
+    static const std::vector<quint64> inverse = [] {
+        std::vector<quint64> v(258, 0);
+        for (quint64 n = 1; n < v.size(); ++n)
+            v[n] = ((quint64(1) << 24) + n / 2) / n;
+        return v;
+    }();
+    QVarLengthArray<int, 512> edge(w + 1); // the first picture column of each column of the result
+    for (int x = 0; x <= w; ++x)
+        edge[x] = int(qint64(x) * sw / w);
+    QVarLengthArray<quint32, 512> low(w), high(w); // blue and red, green and alpha
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0, top = 0; y < h; ++y) {
+        const int bottom = int(qint64(y + 1) * sh / h);
+        std::fill(low.begin(), low.end(), 0);
+        std::fill(high.begin(), high.end(), 0);
+        for (int sy = top; sy < bottom; ++sy) {
+            const auto *line = reinterpret_cast<const quint32 *>(source.constScanLine(sy));
+            for (int x = 0; x < w; ++x) {
+                const quint32 *p = line + edge[x];
+                const int n = edge[x + 1] - edge[x];
+                // Boxes of one to three columns, the usual shrinking, without a loop.
+                quint32 l = p[0] & 0x00ff00ff, u = (p[0] >> 8) & 0x00ff00ff;
+                if (n >= 2) {
+                    l += p[1] & 0x00ff00ff;
+                    u += (p[1] >> 8) & 0x00ff00ff;
+                }
+                if (n >= 3) {
+                    l += p[2] & 0x00ff00ff;
+                    u += (p[2] >> 8) & 0x00ff00ff;
+                }
+                for (int k = 3; k < n; ++k) {
+                    l += p[k] & 0x00ff00ff;
+                    u += (p[k] >> 8) & 0x00ff00ff;
+                }
+                low[x] += l;
+                high[x] += u;
+            }
+        }
+        auto *line = reinterpret_cast<quint32 *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint64 k = inverse[(edge[x + 1] - edge[x]) * (bottom - top)];
+            const auto mean = [k](quint32 sum) { return quint32(((sum & 0xffff) * k + (1 << 23)) >> 24); };
+            line[x] = (mean(high[x] >> 16) << 24) | (mean(low[x] >> 16) << 16) | (mean(high[x]) << 8) | mean(low[x]);
+        }
+        top = bottom;
+    }
+    return out;
+}
+
+// A kept picture's share of the budget; its record counts too, so tiny pictures stay bounded.
+static qint64 shownCost(const QImage &image)
+{
+    return image.sizeInBytes() + 256;
+}
+
 const QImage &CellPainter::shownPicture(int index, const QSize &size)
 {
     const QImage &source = picture(index);
@@ -247,19 +315,39 @@ const QImage &CellPainter::shownPicture(int index, const QSize &size)
     const QByteArray &bytes = m_pictures[index].bytes;
     const quint64 key
         = (quint64(quint32(index)) << 32) | (quint64(size.width() & 0xffff) << 16) | quint64(size.height() & 0xffff);
-    auto it = m_shownPictures.find(key);
-    if (it != m_shownPictures.end() && it->bytes.constData() == bytes.constData() && it->bytes.size() == bytes.size())
-        return it->image;
-    if (it == m_shownPictures.end()) {
-        if (m_shownPictures.size() > 64) // each a whole picture: few kept
-            m_shownPictures.clear();
-        it = m_shownPictures.insert(key, CachedPicture());
+    auto found = m_shownPictures.find(key);
+    if (found != m_shownPictures.end()) {
+        const auto entry = *found;
+        m_shownOrder.splice(m_shownOrder.begin(), m_shownOrder, entry);
+        if (entry->bytes.constData() == bytes.constData() && entry->bytes.size() == bytes.size())
+            return entry->image;
+        m_shownBytes -= shownCost(entry->image);
+    } else {
+        m_shownOrder.push_front(ShownPicture {key, {}, {}});
+        m_shownPictures.insert(key, m_shownOrder.begin());
     }
-    it->bytes = bytes;
+    ShownPicture &shown = m_shownOrder.front();
+    shown.bytes = bytes;
     // Nearest-pixel scaling would drop whole rows and columns: a one-pixel line drawn into the
     // cell would vanish where paper prints it.
-    it->image = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return it->image;
+    shown.image = averagedPicture(source, size);
+    ++m_pictureScalings;
+    m_shownBytes += shownCost(shown.image);
+    // The one just made stays, however large: the caller draws it.
+    while (m_shownBytes > m_shownBudget && m_shownOrder.size() > 1) {
+        const ShownPicture &last = m_shownOrder.back();
+        m_shownBytes -= shownCost(last.image);
+        m_shownPictures.remove(last.key);
+        m_shownOrder.pop_back();
+    }
+    return shown.image;
+}
+
+void CellPainter::forgetShownPictures()
+{
+    m_shownPictures.clear();
+    m_shownOrder.clear();
+    m_shownBytes = 0;
 }
 
 bool CellPainter::printHidden(const CellSheet &s, int c, int r) const
@@ -277,6 +365,10 @@ void CellPainter::paintCells(
         return;
     const int nc = grid.cols.size();
     m_collectClipped = m_screen;
+    if (m_screen && p.device()) {
+        const qint64 device = qint64(p.device()->width()) * p.device()->height() * 4;
+        m_shownBudget = std::max(ShownPictureBytes, 3 * device);
+    }
     QVector<double> slack(nc, 0.0);
     if (!m_screen) {
         for (int cs = 0; cs < nc; ++cs)

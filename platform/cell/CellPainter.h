@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <limits>
+#include <list>
 #include <memory>
 #include <optional>
 
@@ -182,8 +183,14 @@ public:
     // white box over the values under it.
     const QImage &floatPicture(int index);
     // Screen: the picture at size, scaled down by averaging, so no line of it is lost between
-    // pixels; the picture itself at its own size.
+    // pixels; the picture itself at its own size. The scaled pictures are kept by picture and
+    // size, the least recently shown going first once they take more than ShownPictureBytes or
+    // than three times the device painted last (a screen's cells hold its pictures, so a screen
+    // and what a scroll or a zoom brings in stay).
     const QImage &shownPicture(int index, const QSize &size);
+    static constexpr qint64 ShownPictureBytes = 16 << 20;
+    // Tests only: how many pictures were scaled for the screen so far.
+    int pictureScalings() const { return m_pictureScalings; }
 
     // The shown cells outside merged blocks, then every block that reaches the grid, each block
     // at blockRect (its whole extent, which may run beyond the grid).
@@ -324,7 +331,19 @@ private:
     };
     QHash<int, CachedPicture> m_pictures;
     QHash<int, CachedPicture> m_floatPictures; // bytes: those of the decoded picture it came from
-    QHash<quint64, CachedPicture> m_shownPictures; // by index and size; bytes as m_floatPictures
+    struct ShownPicture
+    {
+        quint64 key = 0; // index and size
+        QByteArray bytes; // as m_floatPictures
+        QImage image;
+    };
+    // Most recently shown first; the hash finds each by its key.
+    std::list<ShownPicture> m_shownOrder;
+    QHash<quint64, std::list<ShownPicture>::iterator> m_shownPictures;
+    qint64 m_shownBytes = 0;
+    qint64 m_shownBudget = ShownPictureBytes;
+    int m_pictureScalings = 0;
+    void forgetShownPictures();
     // Single-line texts laid out once per font: repainting and scrolling reuse them.
     using TextKey = QPair<quint64, QString>;
     static constexpr int TextsPerGeneration = 12000;

@@ -490,6 +490,11 @@ QRect CellView::floatImageRect(const QString &name) const
     return QRect();
 }
 
+int CellView::pictureScalings() const
+{
+    return m_painter->pictureScalings();
+}
+
 QRect CellView::dropButtonRect() const
 {
     const CellControl::SheetView &v = m_control->m_views[m_control->m_cur];

@@ -69,6 +69,8 @@ public:
     QHash<quint64, double> shownTextSizes();
     // The lines each text of the view is drawn in now, by CellPainter::cellKey.
     QHash<quint64, QStringList> shownLines();
+    // How many cell pictures the view scaled to their shown size so far.
+    int pictureScalings() const;
     QPlainTextEdit *editor() const { return m_editor; }
     QListWidget *dropList() const { return m_dropList; }
     QScrollBar *verticalBar() const { return m_vBar; }

@@ -80,6 +80,21 @@ int spawnDetached(const QByteArray &program, const QList<QByteArray> &arguments)
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
         return errno;
+    // A caller whose standard input, output or error is closed would get the pipe there: the
+    // program would find it closed at its exec instead of on /dev/null, and its first file in
+    // its place.
+    for (int &end : report) {
+        if (end > 2)
+            continue;
+        const int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
+        ::close(end);
+        end = moved;
+        if (moved < 0) {
+            ::close(report[0] == moved ? report[1] : report[0]);
+            return error;
+        }
+    }
     rlimit limit {};
     const int openLimit = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
         ? int(std::min<rlim_t>(limit.rlim_cur, 1 << 20))

@@ -6,15 +6,19 @@
 // the window holds the new picture, which moves what is drawn and paints the rows that come
 // in. Exits with 1 when, at 1920x1080, the worst fresh full paint exceeds one 120 Hz frame
 // (8 ms) or the worst wheel step exceeds 2 ms, so a regression shows.
-// Before/after check of what the view draws: bench_cellview --dump DIR with one build writes the
-// views it paints (the benchmark's sheets at several scroll positions, and a sheet of every kind
-// of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares
-// them pixel by pixel.
+// With --pictures [rounds [opening|first|repaint|wheel]] (and at the end of a full run): a 1920x1080 window whose every
+// screen shows 200 pictured cells (lines drawn into cells, marks), each picture shrunk to its cell: the first paint,
+// repaints and wheel steps, for comparing builds; it sets no limit. Before/after check of what the view draws:
+// bench_cellview
+// --dump DIR with one build writes the views it paints (the benchmark's sheets at several scroll positions, and a sheet
+// of every kind of cell at several zooms) as pictures, bench_cellview --compare DIR with the other compares them pixel
+// by pixel.
 #include "CellControl.h"
 #include "CellView.h"
 #include "QAxWidget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -334,6 +338,137 @@ WheelSteps wheelSteps(const QSize &size, int steps, int rounds)
     return result;
 }
 
+// A picture of lines drawn into a cell, twice the cell's size, different for every index.
+QByteArray drawnLines(int index)
+{
+    QImage image(144, 40, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(20, 20, 160), 2));
+        p.drawLine(QPointF(2, 38 - index % 37), QPointF(142, 2 + (index * 7) % 37));
+        p.drawRect(QRectF(4 + index % 50, 4, 20, 12));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A form whose every row holds four pictured cells stretched to their cells, among texts: about
+// 200 on a 1920x1080 screen, from a pool of 600 pictures, so scrolling brings in others.
+CellWorkbook picturedBook(int rows)
+{
+    CellWorkbook book = formattedBook(rows, 30);
+    for (int i = 0; i < 600; ++i)
+        book.pictures.append(CellPicture {drawnLines(i), "png"});
+    CellSheet &s = book.sheets[0];
+    for (int r = 1; r <= rows; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            Cell &cell = s.cell(4 + 5 * k, r);
+            cell.picture = ((r - 1) * 4 + k) % 600;
+            cell.pictureFit = 1;
+        }
+    }
+    return book;
+}
+
+struct PictureTimes
+{
+    double firstPaint = 1e9; // best over the rounds
+    double repaint = 0; // median
+    QVector<double> wheel; // best per step over the rounds, sorted
+    double opening = 1e9; // a fresh control's very first paint, texts and all; best over the rounds
+};
+
+// The very first paint of a control opened on the pictured form, as a table opens: every text
+// laid out, every picture decoded and shown for the first time.
+double openingPaint(const CellWorkbook &pictured, const QSize &size)
+{
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    auto *cell = static_cast<CellControl *>(w.controlObject());
+    cell->setWorkbook(pictured);
+    w.resize(size);
+    w.show(); // lays the control out; it paints only once events run
+    auto *view = static_cast<CellView *>(cell->view());
+    QImage image(view->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    QElapsedTimer t;
+    t.start();
+    view->paintView(p);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Each round a fresh control: shown with a form without pictures, then given the pictured one,
+// whose first paint is timed, then repainted, then scrolled by the wheel.
+PictureTimes pictureTimes(const QSize &size, int rounds, int steps, bool repaint = true)
+{
+    PictureTimes result;
+    result.wheel.fill(1e9, steps);
+    const CellWorkbook pictured = picturedBook(1000);
+    QVector<double> repaints;
+    for (int round = 0; round < rounds; ++round) {
+        result.opening = std::min(result.opening, openingPaint(pictured, size));
+        if (steps == 0)
+            continue;
+        QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+        auto *cell = static_cast<CellControl *>(w.controlObject());
+        cell->setWorkbook(formattedBook(20, 30));
+        w.resize(size);
+        w.show();
+        QCoreApplication::processEvents();
+        auto *view = static_cast<CellView *>(cell->view());
+        cell->setWorkbook(pictured);
+        QImage image(view->size(), QImage::Format_RGB32);
+        {
+            QPainter p(&image);
+            QElapsedTimer t;
+            t.start();
+            view->paintView(p);
+            result.firstPaint = std::min(result.firstPaint, t.nsecsElapsed() / 1e6);
+        }
+        const Timing again = paintTimes(view, repaint ? 20 : 1);
+        repaints << again.median;
+        view->repaint();
+        const QPointF at(view->width() / 2, view->height() / 2);
+        for (int step = 0; step < steps; ++step) {
+            QWheelEvent wheel(at, view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QElapsedTimer t;
+            t.start();
+            QApplication::sendEvent(view, &wheel);
+            QCoreApplication::processEvents();
+            result.wheel[step] = std::min(result.wheel[step], t.nsecsElapsed() / 1e6);
+        }
+    }
+    if (steps == 0)
+        return result;
+    std::sort(repaints.begin(), repaints.end());
+    result.repaint = repaints[repaints.size() / 2];
+    std::sort(result.wheel.begin(), result.wheel.end());
+    return result;
+}
+
+// rounds: fresh controls measured (fewer for a run under callgrind); only: "opening" paints
+// only the opened controls, "first" paints once and repaints once, "repaint" leaves the wheel
+// out, "wheel" the repaints, so that instruction counts of each road can be told apart.
+void printPictureTimes(int rounds = 5, const QString &only = QString())
+{
+    const PictureTimes t = pictureTimes(QSize(1920, 1080), rounds,
+        only == QLatin1String("opening")                                         ? 0
+            : only == QLatin1String("first") || only == QLatin1String("repaint") ? 1
+                                                                                 : 100,
+        only != QLatin1String("first") && only != QLatin1String("wheel"));
+    std::printf("200 pictured cells a screen, 1920x1080 view: opening paint %.2f ms (best of %d)\n", t.opening, rounds);
+    if (t.wheel.isEmpty())
+        return;
+    std::printf("200 pictured cells a screen, 1920x1080 view: first paint %.2f ms (best of %d), repaint %.2f ms "
+                "(median), wheel notches median %.2f ms, worst %.2f ms (best of %d per step)\n",
+        t.firstPaint, rounds, t.repaint, t.wheel[t.wheel.size() / 2], t.wheel.last(), rounds);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -344,6 +479,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && (args.at(1) == QLatin1String("--dump") || args.at(1) == QLatin1String("--compare")))
         return checkViews(args.at(1) == QLatin1String("--dump"), args.at(2));
+    if (args.size() >= 2 && args.at(1) == QLatin1String("--pictures")) {
+        printPictureTimes(args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5, args.value(3));
+        return 0;
+    }
     const QSize sizes[] = {QSize(1280, 800), QSize(1920, 1080)};
     bool worstTooSlow = false, wheelTooSlow = false;
     for (const QSize &size : sizes) {
@@ -396,6 +535,7 @@ int main(int argc, char **argv)
         w.dynamicCall("SetCellFontSize(int, int, int, double)", 1 + i % 30, 1 + i % 200, 0, 10.5);
     const double writes = t.nsecsElapsed() / 1e6;
     std::printf("shown control: 100000 GetCellString %.2f ms, 6000 SetCellFontSize %.2f ms\n", reads, writes);
+    printPictureTimes();
     if (worstTooSlow)
         std::printf("FAIL: the worst paint while scrolling at 1920x1080 is above %.0f ms\n", kWorstScrollPaintMs);
     if (wheelTooSlow)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ private slots:
     void lockFolderFoundAgainAfterRemoval();
     void strangeFileAtLockName_data();
     void strangeFileAtLockName();
+    void folderAtLockNameHeldInItsPlace();
     void heldLockCountsWhateverStandsAtItsName_data();
     void heldLockCountsWhateverStandsAtItsName();
 
@@ -191,6 +193,34 @@ void tst_NamedMutex::strangeFileAtLockName()
     QCOMPARE(notes.permissions(), permissions);
     mutex.release();
     QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
+}
+
+// A folder with the user's things in it at a lock's name is locked in the lock's place and left
+// as it is: exists() says held while a start holds it, and free once it lets go.
+void tst_NamedMutex::folderAtLockNameHeldInItsPlace()
+{
+    const QString path = QString::fromStdString(platform::NamedMutex::lockFilePath(L"Hopvane"));
+    QVERIFY(path.startsWith(m_dir->path() + "/runtime/"));
+    QVERIFY(QDir().mkpath(path));
+    QFile notes(path + "/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("the user's notes") > 0);
+    notes.close();
+    QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
+    {
+        platform::NamedMutex mutex;
+        QVERIFY(mutex.create(L"Hopvane"));
+        QVERIFY(platform::NamedMutex::exists(L"Hopvane"));
+        // A second start finds it held and leaves it where it is.
+        platform::NamedMutex second;
+        second.create(L"Hopvane");
+        second.release();
+        QVERIFY(QFileInfo(path).isDir());
+        QVERIFY(platform::NamedMutex::exists(L"Hopvane"));
+    }
+    QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
+    QCOMPARE(entries(path), QStringList {"notes.txt"});
+    QVERIFY(notes.open(QIODevice::ReadOnly));
+    QCOMPARE(notes.readAll(), QByteArray("the user's notes"));
 }
 
 void tst_NamedMutex::heldLockCountsWhateverStandsAtItsName_data()

@@ -30,6 +30,8 @@ private slots:
     void passesEveryArgumentUnsplit();
     void handlerTakesTheStart();
     void startsClean();
+    void closedStandardDescriptorsGetNull_data();
+    void closedStandardDescriptorsGetNull();
     void startsInASessionOfItsOwn_data();
     void startsInASessionOfItsOwn();
     void applicationForFileType_data();
@@ -56,7 +58,15 @@ namespace {
 // for a line on it and answers in report + ".answer".
 int installerMain(int argc, char **argv)
 {
-    QByteArray text = "fds";
+    // What the standard descriptors lead to, before any file of its own can take a closed one.
+    QByteArray text;
+    for (int fd = 0; fd <= 2; ++fd) {
+        char target[512];
+        const QByteArray link = QByteArray("/proc/self/fd/") + QByteArray::number(fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        text += "fd" + QByteArray::number(fd) + ' ' + (length > 0 ? QByteArray(target, int(length)) : "closed") + '\n';
+    }
+    text += "fds";
     if (DIR *fds = ::opendir("/proc/self/fd")) {
         while (dirent *entry = ::readdir(fds)) {
             if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(fds))
@@ -108,6 +118,18 @@ int starterMain(char **argv)
         return 1;
     for (;;)
         ::pause();
+}
+
+// A starter whose standard descriptors named in argv[2] ("0,2") are closed, as a program
+// started from a closed terminal or by a service has them: starts the installer and ends.
+int closedStarterMain(char **argv)
+{
+    for (const QByteArray &fd : QByteArray(argv[2]).split(','))
+        ::close(fd.toInt());
+    return platform::startDetached(
+               QString::fromLocal8Bit(argv[4]), {QStringLiteral("--installer"), QString::fromLocal8Bit(argv[3])})
+        ? 0
+        : 1;
 }
 
 QMap<QByteArray, QByteArray> readReport(const QString &path)
@@ -235,6 +257,43 @@ void tst_ProcessStart::startsClean()
     QCOMPARE(seen.value("SigBlk:"), QByteArray("0000000000000000"));
 }
 
+void tst_ProcessStart::closedStandardDescriptorsGetNull_data()
+{
+    QTest::addColumn<QByteArray>("closed");
+    QTest::newRow("input") << QByteArray("0");
+    QTest::newRow("output") << QByteArray("1");
+    QTest::newRow("error") << QByteArray("2");
+    QTest::newRow("input and output") << QByteArray("0,1");
+    QTest::newRow("output and error") << QByteArray("1,2");
+    QTest::newRow("all three") << QByteArray("0,1,2");
+}
+
+// A starter whose standard input, output or error is closed: the program it starts finds
+// /dev/null there, never a file that happened to take the number (its output would go into it),
+// and the others as the starter had them.
+void tst_ProcessStart::closedStandardDescriptorsGetNull()
+{
+    QFETCH(QByteArray, closed);
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("report"));
+    QProcess starter;
+    starter.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--closed-starter"), QString::fromLatin1(closed), report,
+            QCoreApplication::applicationFilePath()});
+    QVERIFY(starter.waitForFinished(20000));
+    QCOMPARE(starter.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
+    const QMap<QByteArray, QByteArray> seen = readReport(report);
+    QCOMPARE(seen.value("fds"), QByteArray("0 1 2"));
+    for (int fd = 0; fd <= 2; ++fd) {
+        const QByteArray at = seen.value("fd" + QByteArray::number(fd));
+        if (closed.split(',').contains(QByteArray::number(fd)))
+            QCOMPARE(at, QByteArray("/dev/null"));
+        else
+            QVERIFY2(at.startsWith("pipe:"), at.constData()); // QProcess's channels
+    }
+}
+
 // The installer runs in a session and group of its own: a hang-up or kill of the starter's
 // group (its terminal closing, the desktop ending it) does not reach it.
 void tst_ProcessStart::startsInASessionOfItsOwn_data()
@@ -351,6 +410,8 @@ int main(int argc, char **argv)
         return installerMain(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "--starter") == 0)
         return starterMain(argv);
+    if (argc >= 5 && std::strcmp(argv[1], "--closed-starter") == 0)
+        return closedStarterMain(argv);
     QCoreApplication app(argc, argv);
     tst_ProcessStart test;
     return QTest::qExec(&test, argc, argv);

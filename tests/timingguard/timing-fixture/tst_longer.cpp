@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kTries = 3;
+constexpr int kSteps[] = {30, 60};
 }
 
 void pastTheTick()
@@ -62,6 +63,26 @@ void countedWaits()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20); // listed
     } while (++turns < 3);
     QCOMPARE(ticks, 3);
+    // Tallies between the waits neither look at a state nor act: still one fixed wait.
+    int waited = 0;
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(50); // listed
+        ++n;
+    }
+    for (int i = 0; i < kTries; ++i) {
+        waited += 20;
+        timeval tv {0, 20000};
+        tv.tv_usec = waited * 1000;
+        QThread::msleep(20); // listed
+    }
+    // A range is taken once: only its length ends the loop.
+    for (int ms : {50, 100})
+        QTest::qWait(ms); // listed
+    for (const int ms : kSteps) {
+        QThread::msleep(ms); // listed
+        waited += ms;
+    }
+    QCOMPARE(ticks, 3);
 
     // Loops a state ends, whatever else bounds them.
     for (int i = 0; i < 1000 && !ticker.ticked(); ++i)
@@ -82,9 +103,50 @@ void countedWaits()
         QTest::mouseClick(&button, Qt::LeftButton);
         QTest::qWait(30); // accepted
     }
+    // A look at a state, or an action, between the waits: a poll or a schedule.
+    int seen = 0;
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20); // accepted
+        seen = ticks;
+    }
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20); // accepted
+        samples += ticker.count();
+    }
+    for (int ms : {20, 40}) {
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::qWait(ms); // accepted
+    }
+    for (int ms : {20, 40}) {
+        if (ticker.ticked())
+            break;
+        QTest::qWait(ms); // accepted
+    }
     // A count loop inside a poll loop is part of its poll.
     while (!ticker.ticked()) {
         for (int i = 0; i < 3; ++i)
             QTest::qWait(10); // accepted
+    }
+}
+
+void selectAsASleep()
+{
+    Ticker ticker;
+    // A select that names no descriptor only sleeps for its time value.
+    timeval tv {0, 150000};
+    ::select(0, nullptr, nullptr, nullptr, &tv); // listed
+    QCOMPARE(ticks, 1);
+    struct timespec ts {0, 150000000};
+    pselect(0, NULL, NULL, NULL, &ts, nullptr); // listed
+    QCOMPARE(ticks, 2);
+    for (int i = 0; i < kTries; ++i) {
+        timeval step {0, 50000};
+        select(0, nullptr, nullptr, nullptr, &step); // listed
+    }
+    QCOMPARE(ticks, 3);
+    // In a loop a state ends: a poll step.
+    while (!ticker.ticked()) {
+        timeval step {0, 20000};
+        select(0, nullptr, nullptr, nullptr, &step); // accepted
     }
 }

@@ -12,6 +12,7 @@
 #include "QAxWidget.h"
 #include "cellviewfixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -169,6 +170,38 @@ QString difference(const QImage &a, const QImage &b)
                  : QString();
 }
 
+// A form with four pictured cells a row, each its own picture of lines drawn into the cell at
+// twice the cell's size, stretched to its cell.
+CellWorkbook picturedForm(int rows)
+{
+    CellWorkbook book;
+    CellSheet sheet;
+    sheet.resize(rows, 20);
+    for (int r = 1; r <= rows; ++r) {
+        sheet.cell(1, r).text = QStringLiteral("第%1行").arg(r);
+        for (int k = 0; k < 4; ++k) {
+            QImage image(144, 40, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            {
+                QPainter p(&image);
+                p.setPen(QPen(QColor(20, 20, 160), 2));
+                p.drawLine(2, 38 - (r + k) % 30, 142, 2 + (r * 3 + k) % 30);
+                p.drawRect(4 + r % 40, 4, 20, 12);
+            }
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            Cell &cell = sheet.cell(2 + 4 * k, r);
+            cell.picture = book.pictures.size();
+            cell.pictureFit = 1;
+            book.pictures.append({bytes, "png"});
+        }
+    }
+    book.sheets = {sheet};
+    return book;
+}
+
 } // namespace
 
 class tst_CellViewPaint : public QObject
@@ -180,6 +213,7 @@ private slots:
     void scrolledWindowShowsAFullRepaint();
     void labelsDrawAsThePainter();
     void tallRowScrollsThrough();
+    void picturesScaledOncePerSize();
 };
 
 void tst_CellViewPaint::scrolledWindowShowsAFullRepaint_data()
@@ -447,6 +481,64 @@ void tst_CellViewPaint::tallRowScrollsThrough()
     QCoreApplication::processEvents();
     QCOMPARE(rowTop() + kTallRowPx - 1, area.bottom());
     QVERIFY(shownInk() > 200);
+}
+
+// A screen of 200 pictured cells: each picture is scaled to its cell once, and neither a repaint
+// nor a scroll away and back scales any again. A zoom scales each to its new size: the view then
+// shows what a view opened at that zoom shows.
+void tst_CellViewPaint::picturesScaledOncePerSize()
+{
+    const CellWorkbook book = picturedForm(200);
+    auto paint = [](CellView *view) {
+        QImage image(view->size(), QImage::Format_RGB32);
+        QPainter p(&image);
+        view->paintView(p);
+        return image;
+    };
+    QAxWidget w(QString::fromLatin1(CellControl::ClassId));
+    static_cast<CellControl *>(w.controlObject())->setWorkbook(book);
+    w.resize(1920, 1080);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 10000));
+    auto *view = static_cast<CellView *>(static_cast<CellControl *>(w.controlObject())->view());
+    const auto shownPictures = [&] {
+        int shown = 0;
+        for (int r = 1; r <= 200; ++r) {
+            for (int k = 0; k < 4; ++k)
+                shown += !view->cellRect(2 + 4 * k, r).isEmpty();
+        }
+        return shown;
+    };
+    paint(view);
+    const int first = view->pictureScalings();
+    QVERIFY2(shownPictures() >= 200, qPrintable(QString::number(shownPictures())));
+    QVERIFY2(first >= shownPictures(), qPrintable(QString::number(first)));
+
+    const QImage top = paint(view);
+    QCOMPARE(view->pictureScalings(), first);
+    view->verticalBar()->setValue(60);
+    paint(view);
+    const int scrolled = view->pictureScalings();
+    QVERIFY(scrolled > first);
+    view->verticalBar()->setValue(0);
+    const QString differs = difference(paint(view), top);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(view->pictureScalings(), scrolled);
+
+    w.dynamicCall("SetScreenScale(int, double)", 0, 1.5);
+    const QImage zoomed = paint(view);
+    QVERIFY2(view->pictureScalings() - scrolled >= shownPictures(),
+        qPrintable(
+            QStringLiteral("%1 scaled for %2 shown").arg(view->pictureScalings() - scrolled).arg(shownPictures())));
+    QAxWidget fresh(QString::fromLatin1(CellControl::ClassId));
+    static_cast<CellControl *>(fresh.controlObject())->setWorkbook(book);
+    fresh.resize(1920, 1080);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh, 10000));
+    fresh.dynamicCall("SetScreenScale(int, double)", 0, 1.5);
+    const QString wrong
+        = difference(zoomed, paint(static_cast<CellView *>(static_cast<CellControl *>(fresh.controlObject())->view())));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 int main(int argc, char **argv)

@@ -105,6 +105,8 @@ private slots:
     void relationRow();
     void relationSwitch();
     void relationSwitchMissingFile();
+    void userEditUndoneOnEveryOpen_data();
+    void userEditUndoneOnEveryOpen();
     void relationPaths();
     void singleTabStyle_data();
     void singleTabStyle();
@@ -635,6 +637,51 @@ void tst_ExcelWidget::relationSwitchMissingFile()
     QCOMPARE(w->getTabInfoList().at(0).ocx, before.ocx);
     QCOMPARE(w->getTabInfoList().at(0).filePath, second);
     QVERIFY(m_page->recordCalls.isEmpty());
+}
+
+void tst_ExcelWidget::userEditUndoneOnEveryOpen_data()
+{
+    QTest::addColumn<bool>("relation"); // shown by its button in the relation row, else opened
+    QTest::newRow("opened") << false;
+    QTest::newRow("shown from the relation row") << true;
+}
+
+// Whichever way a table comes up, the user's edit is undone, and the load's own writes are no
+// step the user could undo.
+void tst_ExcelWidget::userEditUndoneOnEveryOpen()
+{
+    QFETCH(bool, relation);
+    QStringList relations {QStringLiteral("u1"), QStringLiteral("u2")};
+    QPoint spare;
+    const auto withSpareCell = [&spare](CellWorkbook &book) {
+        CellSheet &s = book.sheets[0];
+        spare = QPoint(s.cols, s.rows);
+        Cell &cell = s.cell(s.cols, s.rows);
+        cell.text = QStringLiteral("原值");
+        cell.format.input = 0;
+    };
+    const QString first = writeTable(QStringLiteral("u1"), kPlainTemplate, withSpareCell);
+    writeTable(QStringLiteral("u2"), kPlainTemplate, withSpareCell);
+    YDKExcelWidget *w = container();
+    QCOMPARE(w->openTable(first, QStringLiteral("甲"), &relations), 1);
+    if (relation) {
+        relationButtons(w->tabWidget()->widget(0)).at(1)->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->currentTableName(), QStringLiteral("u2"));
+    }
+    QAxWidget *ocx = w->getCurrentOcx();
+    QVERIFY(ocx);
+    auto *cell = static_cast<CellControl *>(ocx->controlObject());
+    const auto text
+        = [&] { return ocx->dynamicCall("GetCellString(int, int, int)", spare.x(), spare.y(), 0).toString(); };
+    const CellWorkbook loaded = cell->workbook();
+    QCOMPARE(text(), QStringLiteral("原值"));
+    cell->userEdit(spare.x(), spare.y(), QStringLiteral("已改"));
+    QCOMPARE(text(), QStringLiteral("已改"));
+    cell->userUndo();
+    QCOMPARE(text(), QStringLiteral("原值"));
+    cell->userUndo();
+    QVERIFY(cell->workbook() == loaded);
 }
 
 void tst_ExcelWidget::relationPaths()
