@@ -256,8 +256,19 @@ void tst_CellPrint::linesBreakWhereReadersBreak_data()
     QTest::newRow("date cut prints ###") << QStringLiteral("2026-12-1") << 4.0 << true << false << QStringList {"###"};
     QTest::newRow("number cut in a narrow cell")
         << QStringLiteral("1234567.") << 2.0 << true << false << QStringList {"##"};
+    QTest::newRow("code alone prints ###")
+        << QStringLiteral("HRB400E-2023-0158") << 6.0 << true << false << QStringList {"###"};
+    // A text with words is cut before a value it cannot hold: none of its lines is "###".
     QTest::newRow("value after words") << QStringLiteral("检测日期2026-12-14") << 6.0 << true << false
-                                       << QStringList {"检测日期", "###"};
+                                       << QStringList {"检测日期"};
+    QTest::newRow("norm reference") << QStringLiteral("GB 50204-2015 第5.5.1条") << 5.0 << true << false
+                                    << QStringList {"GB"};
+    QTest::newRow("date on a line of its own")
+        << QStringLiteral("检测日期\n2026年12月14日") << 6.0 << true << false << QStringList {"检测日期"};
+    QTest::newRow("long number in a sentence")
+        << QStringLiteral("编号 13800000019 合格") << 6.0 << true << false << QStringList {"编号"};
+    QTest::newRow("text beginning with a code shows its beginning")
+        << QStringLiteral("HRB400E 钢筋 Φ12@150") << 4.0 << true << false << QStringList {"HRB4"};
     QTest::newRow("word cut keeps its beginning")
         << QStringLiteral("abcdefgh") << 3.0 << true << false << QStringList {"abc"};
 }
