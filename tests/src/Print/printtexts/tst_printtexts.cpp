@@ -233,7 +233,7 @@ void tst_PrintTexts::wholeCutOrHashed()
     const QString question
         = YDKPrintCutCells::lines(QStringLiteral("表"), QStringLiteral("表"), reported).join(QLatin1Char('\n'));
 
-    QStringList faults = checked.faults;
+    QStringList faults;
     int whole = 0, cut = 0, hashes = 0;
     for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
         const Key k = it.key();
@@ -271,6 +271,8 @@ void tst_PrintTexts::wholeCutOrHashed()
                           .arg(k.second)
                           .arg(text, got, fault);
     }
+    // The print checks' own faults after these, which say most.
+    faults += checked.faults;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     // Each page shows some of each outcome but "###", which short texts may not reach.
     QVERIFY2(whole > 0 && cut > 0, qPrintable(QStringLiteral("%1 whole, %2 cut").arg(whole).arg(cut)));
