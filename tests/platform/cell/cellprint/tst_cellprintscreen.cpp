@@ -289,6 +289,48 @@ void tst_CellPrint::linesBreakWhereReadersBreak()
     QCOMPARE(got, lines);
 }
 
+void tst_CellPrint::paperHashesValuesAloneOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("firstLine"); // what paper's lines begin with
+    const int cut = CellPainter::PrintsCut, hashed = CellPainter::PrintsHashed;
+    QTest::newRow("norm reference") << QStringLiteral("GB 50204-2015 第5.5.1条") << cut << QStringLiteral("GB");
+    QTest::newRow("steel with its spacing") << QStringLiteral("HRB400E 钢筋 Φ12@150") << cut << QStringLiteral("HRB");
+    QTest::newRow("date in a sentence") << QStringLiteral("于2026年12月14日抽检") << cut << QStringLiteral("于");
+    QTest::newRow("long number in a sentence")
+        << QStringLiteral("编号13800000019562已复核") << cut << QStringLiteral("编号");
+    QTest::newRow("code alone") << QStringLiteral("HRB400E-2023-0158") << hashed << QStringLiteral("#");
+    QTest::newRow("number alone") << QStringLiteral("13800000019562") << hashed << QStringLiteral("#");
+    QTest::newRow("date alone") << QStringLiteral("2026年12月14日") << hashed << QStringLiteral("#");
+}
+
+// In a cell two lines high and a few characters wide, paper cuts a text with words, marked and
+// reported, and never prints any line of it as "###"; "###" stands only for a value alone. The
+// screen draws paper's verdict and lines.
+void tst_CellPrint::paperHashesValuesAloneOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(QString, firstLine);
+    CellWorkbook book = grid(1, 1, 90, 60);
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 10.5;
+    c.format.textStyle = 2;
+    CellPainter paper(book, CellPainter::Paper);
+    const QRectF full(0, 0, 90, 60);
+    const CellPainter::PaperText fit = paper.paperFit(full, c);
+    const QString lines = fit.lines.join(QLatin1Char('|'));
+    QCOMPARE(fit.verdict, verdict);
+    QVERIFY2(!fit.lines.isEmpty() && fit.lines.first().startsWith(firstLine), qPrintable(lines));
+    if (verdict == CellPainter::PrintsCut)
+        QVERIFY2(!lines.contains(QLatin1Char('#')), qPrintable(lines));
+    bool hashed = false;
+    QVERIFY(!paper.printsWhole(full, c, nullptr, &hashed));
+    QCOMPARE(hashed, verdict == CellPainter::PrintsHashed);
+}
+
 // The least size holds on paper as drawn: a font asked for at 6 pt is never made smaller by the
 // rounding to whole painter units.
 void tst_CellPrint::fittedFontsNeverUnderFloor()
