@@ -117,6 +117,7 @@ private:
 void tst_PrintTexts::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTTEXTS_KEEP"));
     YDKPrintPaperFit::install();
     m_project = makeOfflineProject(m_dir.path());
     YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
@@ -127,6 +128,8 @@ void tst_PrintTexts::initTestCase()
             lot.readings << Key {c, r};
         lot.remarks << Key {15, r};
     }
+    // The results of the checks, as wide as the form.
+    lot.remarks << Key {4, 22} << Key {4, 24};
     Setup record {QStringLiteral("record"), {}, {}, {}};
     for (int r = 7; r <= 20; ++r) {
         for (int c = 4; c <= 15; ++c)
@@ -218,8 +221,10 @@ void tst_PrintTexts::wholeCutOrHashed()
     QVERIFY2(words.ok, qPrintable(pdf));
     QHash<Key, QString> printed;
     QHash<Key, QRectF> rects;
+    // Two lines of Chinese at 6 pt can fill a low row exactly: pdftotext's boxes, the font's
+    // whole height, then reach a few tenths of a point past the ink, and past the row.
     const printcheck::Result checked = printcheck::checkSheet(
-        fitted, 0, words, -1, 0.5, s.name, nullptr, CellPainter::PaperFloorPoints, &printed, &rects);
+        fitted, 0, words, -1, 1.0, s.name, nullptr, CellPainter::PaperFloorPoints, &printed, &rects);
     const QImage image = rendered(pdf);
     QVERIFY2(!image.isNull(), "pdftoppm drew nothing");
 
