@@ -271,8 +271,7 @@ public:
             return false;
         m_painter.setValueSlack(CellPainter::valueSlack(m_sheet, block.c1, block.c2) * m_pages.scale());
         // A value paper prints as "###" stays one value on one line: broken into lines it would
-        // read as another. A sentence ends in "###" where it reaches a code it cannot hold, and is
-        // cut there.
+        // read as another. A sentence that reaches a code it cannot hold is cut before it.
         bool hashed = false;
         const bool whole = m_painter.printsWhole(QRectF(QPointF(), size), cell, nullptr, &hashed);
         return !whole && !(hashed && celltext::isOneValue(cell.text));

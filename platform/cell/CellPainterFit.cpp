@@ -269,9 +269,10 @@ CellPainter::TextFit CellPainter::measureFit(
     if (fit.lines.size() > room)
         fit.lines.erase(fit.lines.begin() + room, fit.lines.end());
     fit.whole = false;
-    // The lines end with "###" where a value stood that does not stand whole.
+    // "###" stands for a value alone that does not stand whole; a text with words is cut.
     const QString last = fit.lines.isEmpty() ? QString() : fit.lines.last();
-    fit.hashed = !last.isEmpty() && last.count(QLatin1Char('#')) == last.size() && !text.contains(last);
+    fit.hashed = !last.isEmpty() && last.count(QLatin1Char('#')) == last.size() && !text.contains(last)
+        && celltext::isOneValue(text);
     return fit;
 }
 

@@ -133,9 +133,10 @@ QString withoutTrailingSpace(const QString &text)
 }
 
 // One paragraph (no typed breaks) into lines. false at a piece wider than width: with cut, the
-// lines end with as much of that piece as fits, and nothing of the text after it.
+// lines end with as much of that piece as fits, and nothing of the text after it. oneValue: the
+// whole text is that one value, which "###" stands for.
 bool wrapParagraph(const QString &text, double width, const std::function<double(const QString &)> &advance,
-    QStringList &lines, bool cut)
+    QStringList &lines, bool cut, bool oneValue)
 {
     if (text.isEmpty()) {
         lines.append(QString());
@@ -169,7 +170,7 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
         }
         if (!cut)
             return false;
-        if (isValue(piece)) {
+        if (oneValue) {
             // A number, date or code shortened would read as another value ("2026-1" for
             // "2026-12-14"): it shows as "###", as a spreadsheet shows a number too wide.
             QString hashes = QStringLiteral("###");
@@ -178,6 +179,12 @@ bool wrapParagraph(const QString &text, double width, const std::function<double
             lines.append(hashes);
             return false;
         }
+        // Within a text, a value is never shortened either: the text is cut before it. Only a
+        // text that begins with it has nothing else to show, and shows its beginning.
+        const bool shown
+            = std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) { return !line.trimmed().isEmpty(); });
+        if (isValue(piece) && shown)
+            return false;
         // Cut at the cell's edge, never carried over to the next line: as many whole characters
         // as fit, at least one.
         auto next = [&](int at) { return at + (text.at(at).isHighSurrogate() && at + 1 < e ? 2 : 1); };
@@ -197,8 +204,9 @@ bool wrapLines(const QString &text, double width, const std::function<double(con
     QStringList &lines, bool cut)
 {
     lines.clear();
+    const bool oneValue = cut && isOneValue(text);
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
-        if (!wrapParagraph(paragraph, width, advance, lines, cut)) {
+        if (!wrapParagraph(paragraph, width, advance, lines, cut, oneValue)) {
             if (!cut)
                 lines.clear();
             return false;

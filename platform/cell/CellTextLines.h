@@ -26,8 +26,9 @@ bool isOneValue(const QString &text);
 // The text's lines no wider than width as advance measures them, typed line breaks kept and
 // spaces at a line's end left out. false when a piece that may not break is wider than width:
 // lines is then empty, unless cut is set, when they hold the text up to that piece and as much
-// of it as fits, the beginning that a text cut at its cell's edge prints; a piece that is a value
-// (isValue) is never shortened into another one: "###" stands in its place. A piece is never
+// of it as fits, the beginning that a text cut at its cell's edge prints. A value (isValue) is
+// never shortened into another one: a text that is one value alone (isOneValue) prints "###" in
+// its place; a text with words ends before it, unless it begins with it. A piece is never
 // carried over to the next line.
 bool wrapLines(const QString &text, double width, const std::function<double(const QString &)> &advance,
     QStringList &lines, bool cut = false);

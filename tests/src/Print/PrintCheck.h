@@ -314,25 +314,40 @@ inline QString squeezed(const QString &text)
     return out;
 }
 
-// Whether got (squeezed) is what a cell cut at its edge may print of want (squeezed): its
-// beginning, ended by "###" where a number, date or code stood that does not stand whole; never
-// a value's beginning, which reads as another value ("2026-1" for "2026-12-1").
-inline bool printsCutAsItShould(const QString &got, const QString &want)
+// Whether text is one value alone, which "###" may stand for: a number, a date or a code, with
+// no space and no Chinese character in it.
+inline bool isValueAlone(const QString &text)
 {
-    QString head = got;
-    bool hashed = false;
-    while (head.endsWith(QLatin1Char('#')) && !want.startsWith(head)) {
-        head.chop(1);
-        hashed = true;
+    const QString t = text.trimmed();
+    bool digit = false;
+    for (const QChar ch : t) {
+        if (ch.isSpace() || ch.unicode() >= 0x2e80)
+            return false;
+        digit = digit || ch.isDigit();
     }
-    if (!want.startsWith(head) || (head.isEmpty() && !hashed) || head.size() >= want.size())
+    return digit;
+}
+
+// Whether got (squeezed) is what a cell cut at its edge may print of its text: its beginning, or
+// "###" alone for a value alone (isValueAlone); never "###" within a text, and never a value's
+// beginning, which reads as another value ("2026-1" for "2026-12-1"), unless the text begins
+// with that value and has nothing else to show.
+inline bool printsCutAsItShould(const QString &got, const QString &text)
+{
+    const QString want = squeezed(text);
+    if (!got.isEmpty() && got.count(QLatin1Char('#')) == got.size() && !want.contains(got))
+        return isValueAlone(text);
+    if (got.isEmpty() || got.size() >= want.size() || !want.startsWith(got))
         return false;
-    if (hashed)
-        return true;
     auto joins = [](QChar ch) { return ch.isDigit() || QStringLiteral(".-/:").contains(ch); };
-    const QChar last = head.back(), next = want.at(head.size());
-    const bool beforeLast = head.size() >= 2 && head.at(head.size() - 2).isDigit();
-    return !(last.isDigit() && joins(next)) && !(joins(last) && beforeLast && next.isDigit());
+    const QChar last = got.back(), next = want.at(got.size());
+    const bool beforeLast = got.size() >= 2 && got.at(got.size() - 2).isDigit();
+    const bool insideValue = (last.isDigit() && joins(next)) || (joins(last) && beforeLast && next.isDigit());
+    int first = 0; // the text's leading piece without spaces or Chinese characters
+    const QString t = text.trimmed();
+    while (first < t.size() && !t.at(first).isSpace() && t.at(first).unicode() < 0x2e80)
+        ++first;
+    return !insideValue || got.size() < first;
 }
 
 // Where a cell picture lies in its cell, as the painter places it on paper.
@@ -512,7 +527,7 @@ inline Result checkSheet(const CellWorkbook &book, int sheet, const PdfText &pdf
             const QString got = squeezed(joined), want = squeezed(t.text);
             if (printed)
                 printed->insert({t.c, t.r}, got);
-            if (got != want && cutReported && printsCutAsItShould(got, want)) {
+            if (got != want && cutReported && printsCutAsItShould(got, t.text)) {
                 // Cut at its edge, as the print said it would be: its beginning is on paper.
                 ++res.cut;
             } else if (got != want) {

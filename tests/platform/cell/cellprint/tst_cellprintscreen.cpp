@@ -256,8 +256,19 @@ void tst_CellPrint::linesBreakWhereReadersBreak_data()
     QTest::newRow("date cut prints ###") << QStringLiteral("2026-12-1") << 4.0 << true << false << QStringList {"###"};
     QTest::newRow("number cut in a narrow cell")
         << QStringLiteral("1234567.") << 2.0 << true << false << QStringList {"##"};
+    QTest::newRow("code alone prints ###")
+        << QStringLiteral("HRB400E-2023-0158") << 6.0 << true << false << QStringList {"###"};
+    // A text with words is cut before a value it cannot hold: none of its lines is "###".
     QTest::newRow("value after words") << QStringLiteral("检测日期2026-12-14") << 6.0 << true << false
-                                       << QStringList {"检测日期", "###"};
+                                       << QStringList {"检测日期"};
+    QTest::newRow("norm reference") << QStringLiteral("GB 50204-2015 第5.5.1条") << 5.0 << true << false
+                                    << QStringList {"GB"};
+    QTest::newRow("date on a line of its own")
+        << QStringLiteral("检测日期\n2026年12月14日") << 6.0 << true << false << QStringList {"检测日期"};
+    QTest::newRow("long number in a sentence")
+        << QStringLiteral("编号 13800000019 合格") << 6.0 << true << false << QStringList {"编号"};
+    QTest::newRow("text beginning with a code shows its beginning")
+        << QStringLiteral("HRB400E 钢筋 Φ12@150") << 4.0 << true << false << QStringList {"HRB4"};
     QTest::newRow("word cut keeps its beginning")
         << QStringLiteral("abcdefgh") << 3.0 << true << false << QStringList {"abc"};
 }
@@ -276,6 +287,48 @@ void tst_CellPrint::linesBreakWhereReadersBreak()
                  text, width, [](const QString &t) { return double(t.size()); }, got, cut),
         whole);
     QCOMPARE(got, lines);
+}
+
+void tst_CellPrint::paperHashesValuesAloneOnly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("firstLine"); // what paper's lines begin with
+    const int cut = CellPainter::PrintsCut, hashed = CellPainter::PrintsHashed;
+    QTest::newRow("norm reference") << QStringLiteral("GB 50204-2015 第5.5.1条") << cut << QStringLiteral("GB");
+    QTest::newRow("steel with its spacing") << QStringLiteral("HRB400E 钢筋 Φ12@150") << cut << QStringLiteral("HRB");
+    QTest::newRow("date in a sentence") << QStringLiteral("于2026年12月14日抽检") << cut << QStringLiteral("于");
+    QTest::newRow("long number in a sentence")
+        << QStringLiteral("编号13800000019562已复核") << cut << QStringLiteral("编号");
+    QTest::newRow("code alone") << QStringLiteral("HRB400E-2023-0158") << hashed << QStringLiteral("#");
+    QTest::newRow("number alone") << QStringLiteral("13800000019562") << hashed << QStringLiteral("#");
+    QTest::newRow("date alone") << QStringLiteral("2026年12月14日") << hashed << QStringLiteral("#");
+}
+
+// In a cell two lines high and a few characters wide, paper cuts a text with words, marked and
+// reported, and never prints any line of it as "###"; "###" stands only for a value alone. The
+// screen draws paper's verdict and lines.
+void tst_CellPrint::paperHashesValuesAloneOnly()
+{
+    QFETCH(QString, text);
+    QFETCH(int, verdict);
+    QFETCH(QString, firstLine);
+    CellWorkbook book = grid(1, 1, 90, 60);
+    Cell &c = book.sheets[0].cell(1, 1);
+    c.text = text;
+    c.format.fontSize = 10.5;
+    c.format.textStyle = 2;
+    CellPainter paper(book, CellPainter::Paper);
+    const QRectF full(0, 0, 90, 60);
+    const CellPainter::PaperText fit = paper.paperFit(full, c);
+    const QString lines = fit.lines.join(QLatin1Char('|'));
+    QCOMPARE(fit.verdict, verdict);
+    QVERIFY2(!fit.lines.isEmpty() && fit.lines.first().startsWith(firstLine), qPrintable(lines));
+    if (verdict == CellPainter::PrintsCut)
+        QVERIFY2(!lines.contains(QLatin1Char('#')), qPrintable(lines));
+    bool hashed = false;
+    QVERIFY(!paper.printsWhole(full, c, nullptr, &hashed));
+    QCOMPARE(hashed, verdict == CellPainter::PrintsHashed);
 }
 
 // The least size holds on paper as drawn: a font asked for at 6 pt is never made smaller by the

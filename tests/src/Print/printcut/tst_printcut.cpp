@@ -282,7 +282,7 @@ void tst_PrintCut::remarkWholeOrCutInItsRow()
     QVERIFY2(paper.faults.isEmpty(), qPrintable(paper.faults.join(QLatin1Char('\n'))));
     // Cut: reported, its beginning on one line.
     QVERIFY2(paper.cut.contains(k), qPrintable(printed));
-    QVERIFY2(printcheck::printsCutAsItShould(printed, printcheck::squeezed(remark)), qPrintable(printed));
+    QVERIFY2(printcheck::printsCutAsItShould(printed, remark), qPrintable(printed));
     QStringList moved;
     for (auto it = s.without.rects.cbegin(); it != s.without.rects.cend(); ++it) {
         const QRectF was = it.value(), is = paper.rects.value(it.key());
@@ -332,7 +332,7 @@ void tst_PrintCut::officePrintsWhatPaperPrints()
             e.paper.fitted, 0, words, -1, 1.5, e.row, nullptr, CellPainter::PaperFloorPoints, &office);
         const QString remark = printcheck::squeezed(e.paper.fitted.sheets[0].cell(e.cell.first, e.cell.second).text);
         const QString onPaper = e.paper.texts.value(e.cell), there = office.value(e.cell);
-        // Where paper ends a cut text in "###" for a code it cannot hold, the suite may hold it.
+        // Paper cuts a text before a code it cannot hold; the suite may hold it.
         QString head = onPaper;
         while (head.endsWith(QLatin1Char('#')))
             head.chop(1);
@@ -348,7 +348,7 @@ void tst_PrintCut::officePrintsWhatPaperPrints()
         }
         if (size < CellPainter::PaperFloorPoints - 0.01)
             faults << QStringLiteral("%1: the remark printed at %2 pt").arg(e.row).arg(size);
-        // A value shown as "###" alone in its cell; a cut text ends in it where a code stood.
+        // A value shown as "###" alone in its cell; a text is never.
         bool hashedOnPaper = false;
         for (auto it = e.paper.texts.cbegin(); it != e.paper.texts.cend(); ++it)
             hashedOnPaper = hashedOnPaper

@@ -1,0 +1,342 @@
+// Texts that mix words, digits and codes, of lengths from 1 to 120, in the lot's reading and
+// remark cells and in the original record with and without its readings and a long number
+// beside, printed to PDF through the PDF route (many cells a page) and read back with pdftotext
+// and pdftoppm. Each prints whole; or cut, with the red corner mark, and named in the question
+// before a print; or, a number, date or code alone, as "###", unmarked and unnamed. No line of a
+// text prints as "###".
+#include "../PrintCheck.h"
+
+#include "../ShownTemplate.h"
+
+#include "CellPrintLayout.h"
+#include "CellPrinting.h"
+#include "CellView.h"
+#include "YDKMessageBox.h"
+#include "YDKPrintCutCells.h"
+#include "YDKPrintExport.h"
+#include "YDKPrintPaperFit.h"
+#include "YDKPrintPreviewDlg.h"
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QtTest>
+
+namespace {
+
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
+const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
+constexpr int kDpi = 150;
+
+using Key = QPair<int, int>; // column, row
+
+// What users write into reading and remark cells; each repeats to the length swept.
+const QStringList kTexts {
+    QStringLiteral("GB 50204-2015 第5.5.1条"),
+    QStringLiteral("HRB400E 钢筋 Φ12@150"),
+    QStringLiteral("于2026年12月14日抽检，合格"),
+    QStringLiteral("送检编号 13800000019562 已复核"),
+    QStringLiteral("HRB400E-2023-0158"),
+    QStringLiteral("1380000001956"),
+    QStringLiteral("2026-12-14"),
+};
+// 0 is the text as written; the others sample where a text stops fitting a reading cell (a few
+// characters) or a remark cell (a few dozen), on one line or on two, up to 120.
+const QVector<int> kReadingLengths {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 17, 20, 25, 30, 45, 60, 90, 120};
+const QVector<int> kRemarkLengths {0, 5, 10, 15, 20, 25, 30, 40, 60, 120};
+
+QString textOf(int combo, const QVector<int> &lengths)
+{
+    const QString &base = kTexts[combo % kTexts.size()];
+    const int length = lengths[combo / kTexts.size()];
+    return length == 0 ? base : base.repeated(length / base.size() + 1).left(length);
+}
+
+QImage rendered(const QString &pdf)
+{
+    const QString base = pdf.chopped(4);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+            QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return QImage();
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the cell (points) carries the red mark in its bottom right corner.
+bool marked(const QImage &page, const QRectF &cell)
+{
+    const double side = std::min({4.0, cell.width() / 3, cell.height() / 2});
+    const QRectF corner(cell.right() - side - 0.3, cell.bottom() - side - 0.3, side, side);
+    const QRect px = QRectF(corner.topLeft() * kDpi / 72.0, corner.size() * kDpi / 72.0).toAlignedRect();
+    int red = 0;
+    for (int y = std::max(0, px.top()); y <= std::min(page.height() - 1, px.bottom()); ++y) {
+        for (int x = std::max(0, px.left()); x <= std::min(page.width() - 1, px.right()); ++x) {
+            const QRgb ink = page.pixel(x, y);
+            red += qRed(ink) > 150 && qGreen(ink) < 110 && qBlue(ink) < 110;
+        }
+    }
+    return red >= 3;
+}
+
+} // namespace
+
+class tst_PrintTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeCutOrHashed_data();
+    void wholeCutOrHashed();
+    void normReferenceNamedBeforePrint_data();
+    void normReferenceNamedBeforePrint();
+
+private:
+    // A form as the program opens it, with what a user entered first, and the cells the texts go
+    // into: reading cells and remark cells.
+    struct Setup
+    {
+        QString name;
+        CellWorkbook book;
+        QVector<Key> readings, remarks;
+    };
+    void open(const QString &templ);
+    void paste(const QString &text, int column, int row);
+    CellView *view() const { return static_cast<CellView *>(cellOf(m_container->getCurrentOcx())->view()); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<YDKProject> m_project;
+    std::unique_ptr<showntemplate::Page> m_page;
+    std::unique_ptr<YDKExcelWidget> m_container;
+    QString m_path;
+    QVector<Setup> m_setups;
+};
+
+void tst_PrintTexts::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTTEXTS_KEEP"));
+    YDKPrintPaperFit::install();
+    m_project = makeOfflineProject(m_dir.path());
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+
+    Setup lot {QStringLiteral("lot"), {}, {}, {}};
+    for (int r = 8; r <= 19; ++r) {
+        for (int c = 7; c <= 14; ++c)
+            lot.readings << Key {c, r};
+        lot.remarks << Key {15, r};
+    }
+    // The results of the checks, as wide as the form.
+    lot.remarks << Key {4, 22} << Key {4, 24};
+    Setup record {QStringLiteral("record"), {}, {}, {}};
+    for (int r = 7; r <= 20; ++r) {
+        for (int c = 4; c <= 15; ++c)
+            record.readings << Key {c, r};
+    }
+    for (int r = 7; r <= 35; r += 2)
+        record.remarks << Key {16, r};
+    // Every other line of readings keeps its readings, and a long number stands below the first.
+    Setup filled {QStringLiteral("record, readings and a long number"), {}, {}, record.remarks};
+    for (const Key &k : qAsConst(record.readings)) {
+        if (k.second % 2 == 1)
+            filled.readings << k;
+    }
+
+    open(QStringLiteral("demo-tpl-01"));
+    lot.book = cellOf(m_container->getCurrentOcx())->workbook();
+    open(QStringLiteral("demo-tpl-02"));
+    record.book = cellOf(m_container->getCurrentOcx())->workbook();
+    paste(showntemplate::readingsBlock(), 4, 7);
+    paste(QStringLiteral("1380000001956"), 5, 8);
+    filled.book = cellOf(m_container->getCurrentOcx())->workbook();
+    m_setups << lot << record << filled;
+    closeQuietly(m_container);
+}
+
+void tst_PrintTexts::cleanupTestCase()
+{
+    if (m_container)
+        closeQuietly(m_container);
+}
+
+void tst_PrintTexts::open(const QString &templ)
+{
+    showntemplate::open(m_project.get(), kTemplates, templ, m_page, m_container, m_path);
+}
+
+void tst_PrintTexts::paste(const QString &text, int column, int row)
+{
+    QVERIFY(view());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column, row).center());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, first, 10000);
+}
+
+// One page per row, each of its cells holding a text at a length: every text of every length
+// goes into some reading cell and some remark cell of each form. The first reading cell (the
+// lot's first 实测值 of the main-control section, the record's first) holds a norm reference.
+void tst_PrintTexts::wholeCutOrHashed_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<int>("page");
+    const int readingCombos = kTexts.size() * kReadingLengths.size();
+    const int remarkCombos = kTexts.size() * kRemarkLengths.size();
+    for (int s = 0; s < m_setups.size(); ++s) {
+        const Setup &setup = m_setups[s];
+        const int pages = std::max((readingCombos + setup.readings.size() - 1) / setup.readings.size(),
+            (remarkCombos + setup.remarks.size() - 1) / setup.remarks.size());
+        for (int page = 0; page < pages; ++page)
+            QTest::newRow(qPrintable(QStringLiteral("%1, page %2").arg(setup.name).arg(page + 1))) << s << page;
+    }
+}
+
+void tst_PrintTexts::wholeCutOrHashed()
+{
+    QFETCH(int, setup);
+    QFETCH(int, page);
+    const Setup &s = m_setups[setup];
+    CellWorkbook book = s.book;
+    QHash<Key, QString> placed;
+    auto place = [&](const QVector<Key> &cells, const QVector<int> &lengths) {
+        // Beyond the last text, cells take texts again from the first, so no cell is left empty.
+        const int combos = kTexts.size() * lengths.size();
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString text = textOf((page * cells.size() + i) % combos, lengths);
+            book.sheets[0].cell(cells[i].first, cells[i].second).text = text;
+            placed.insert(cells[i], text);
+        }
+    };
+    place(s.readings, kReadingLengths);
+    place(s.remarks, kRemarkLengths);
+
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+    const QString pdf = m_dir.filePath(QStringLiteral("texts-%1-%2.pdf").arg(setup).arg(page));
+    QVERIFY(CellPrinting::exportPdf(fitted, pdf, kNow));
+    const printcheck::PdfText words = printcheck::readWords(pdf);
+    QVERIFY2(words.ok, qPrintable(pdf));
+    QHash<Key, QString> printed;
+    QHash<Key, QRectF> rects;
+    // Two lines of Chinese at 6 pt can fill a low row exactly: pdftotext's boxes, the font's
+    // whole height, then reach a few tenths of a point past the ink, and past the row.
+    const printcheck::Result checked = printcheck::checkSheet(
+        fitted, 0, words, -1, 1.0, s.name, nullptr, CellPainter::PaperFloorPoints, &printed, &rects);
+    const QImage image = rendered(pdf);
+    QVERIFY2(!image.isNull(), "pdftoppm drew nothing");
+
+    // The question the print asks, from the cells the print reports.
+    QVariantList reported;
+    QHash<Key, bool> hashed;
+    for (const CellPageRenderer::CutCell &cut : CellPrinting::cutCells(fitted, 0)) {
+        reported.append(QVariant(QVariantList {cut.col, cut.row, cut.text, cut.hashed}));
+        hashed.insert({cut.col, cut.row}, cut.hashed);
+    }
+    const QString question
+        = YDKPrintCutCells::lines(QStringLiteral("表"), QStringLiteral("表"), reported).join(QLatin1Char('\n'));
+
+    QStringList faults;
+    int whole = 0, cut = 0, hashes = 0;
+    for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
+        const Key k = it.key();
+        const QString &text = it.value();
+        QVERIFY2(
+            rects.contains(k), qPrintable(QStringLiteral("(%1, %2) not on the first page").arg(k.first).arg(k.second)));
+        const QString got = printed.value(k);
+        const bool mark = marked(image, rects.value(k));
+        const bool named = question.contains(QStringLiteral("第%1行第%2列：").arg(k.second).arg(k.first));
+        QString fault;
+        if (got == printcheck::squeezed(text)) {
+            ++whole;
+            if (hashed.contains(k) || mark || named)
+                fault = QStringLiteral("printed whole but reported, marked or named");
+        } else if (!got.isEmpty() && got.count(QLatin1Char('#')) == got.size()) {
+            ++hashes;
+            if (!printcheck::isValueAlone(text))
+                fault = QStringLiteral("a text printed as \"###\"");
+            else if (!hashed.value(k) || mark || named)
+                fault = QStringLiteral("\"###\" not reported as such, or marked, or named");
+        } else {
+            ++cut;
+            if (got.contains(QLatin1Char('#')) || !printcheck::printsCutAsItShould(got, text))
+                fault = QStringLiteral("cut wrongly");
+            else if (!hashed.contains(k) || hashed.value(k))
+                fault = QStringLiteral("cut but not reported as cut");
+            else if (!mark)
+                fault = QStringLiteral("cut without the mark");
+            else if (!named)
+                fault = QStringLiteral("cut but not named in the question");
+        }
+        if (!fault.isEmpty())
+            faults << QStringLiteral("(%1, %2) \"%3\" printed \"%4\": %5")
+                          .arg(k.first)
+                          .arg(k.second)
+                          .arg(text, got, fault);
+    }
+    // The print checks' own faults after these, which say most.
+    faults += checked.faults;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Each page shows some of each outcome but "###", which short texts may not reach.
+    QVERIFY2(whole > 0 && cut > 0, qPrintable(QStringLiteral("%1 whole, %2 cut").arg(whole).arg(cut)));
+}
+
+void tst_PrintTexts::normReferenceNamedBeforePrint_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("beside"); // pasted below the right of the cell first
+    QTest::newRow("lot, first reading of the main-control section")
+        << QStringLiteral("demo-tpl-01") << 7 << 8 << QString();
+    QTest::newRow("record, first reading, a long number beside")
+        << QStringLiteral("demo-tpl-02") << 4 << 7 << QStringLiteral("1380000001956");
+}
+
+// A norm reference pasted into a reading cell as a user pastes it: the print engine and 导出 →
+// PDF name it before they print.
+void tst_PrintTexts::normReferenceNamedBeforePrint()
+{
+    QFETCH(QString, templ);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, beside);
+    YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
+    open(templ);
+    if (!beside.isEmpty())
+        paste(beside, column + 1, row + 1);
+    const QString norm = kTexts.first();
+    paste(norm, column, row);
+    QAxWidget *source = m_container->getCurrentOcx();
+    QStringList lines;
+    bool cut = false;
+    {
+        YDKPrintPreviewDlg engine(m_path, QString(), source, nullptr);
+        QVERIFY(engine.previewControl());
+        for (const QVariant &c : engine.previewControl()->dynamicCall("GetPrintCutCells(int)", 0).toList()) {
+            const QVariantList cell = c.toList();
+            if (cell.value(0).toInt() == column && cell.value(1).toInt() == row) {
+                cut = true;
+                QVERIFY2(!cell.value(3).toBool(), "a norm reference reported as \"###\"");
+            }
+        }
+        lines = engine.cutCellLines();
+    }
+    // Too long for a reading cell even at the least size: paper cuts it.
+    QVERIFY2(cut, "the norm reference is not reported");
+    const QString named = QStringLiteral("第%1行第%2列：%3").arg(row).arg(column).arg(norm.left(12));
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(named); }),
+        qPrintable(lines.join(QLatin1Char('\n'))));
+    YDKMessageBoxScript exportBoxes({int(QMessageBox::Cancel)});
+    QCOMPARE(YDKPrintExport::exportTable(
+                 source, m_path, m_dir.filePath(QStringLiteral("norm.pdf")), YDKPrintExport::Format::Pdf),
+        YDKPrintExport::Cancelled);
+    QCOMPARE(exportBoxes.texts().size(), 1);
+    QVERIFY2(exportBoxes.texts().first().contains(named), qPrintable(exportBoxes.texts().first()));
+    closeQuietly(m_container);
+}
+
+QTEST_MAIN(tst_PrintTexts)
+#include "tst_printtexts.moc"
