@@ -8,7 +8,7 @@
 namespace {
 constexpr int kTries = 3;
 constexpr int kSteps[] = {30, 60};
-}
+} // namespace
 
 void pastTheTick()
 {
@@ -136,7 +136,10 @@ void selectAsASleep()
     timeval tv {0, 150000};
     ::select(0, nullptr, nullptr, nullptr, &tv); // listed
     QCOMPARE(ticks, 1);
-    struct timespec ts {0, 150000000};
+    struct timespec ts
+    {
+        0, 150000000
+    };
     pselect(0, NULL, NULL, NULL, &ts, nullptr); // listed
     QCOMPARE(ticks, 2);
     for (int i = 0; i < kTries; ++i) {
