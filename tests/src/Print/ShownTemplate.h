@@ -2,11 +2,14 @@
 // own, for the print tests that enter values with real keys; and the readings users paste there.
 #pragma once
 
+#include "CellView.h"
 #include "ContainerFixture.h"
 #include "TemplateCopy.h"
 #include "YDKConstants.h"
 #include "YDKExcelWidgetOwner.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QtTest>
 
@@ -40,6 +43,20 @@ inline void open(YDKProject *project, const QString &templates, const QString &t
     container->resize(1400, 900);
     container->show();
     QVERIFY(QTest::qWaitForWindowExposed(container.get(), 10000));
+}
+
+// Pastes text at the cell of the container's current table as a user does (a click, the
+// clipboard, Ctrl+V), and waits until its first value stands in the cell.
+inline void paste(YDKExcelWidget *container, const QString &text, int column, int row)
+{
+    auto *view = static_cast<CellView *>(cellOf(container->getCurrentOcx())->view());
+    QVERIFY(view);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(column, row).center());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    const QString first = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        cellOf(container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, first, 10000);
 }
 
 // Readings of up to three decimals for the 14 x 12 measured cells of the original record, a line

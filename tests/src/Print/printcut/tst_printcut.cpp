@@ -198,13 +198,7 @@ void tst_PrintCut::open(const QString &templ)
 
 void tst_PrintCut::paste(const QString &text, int column, int row)
 {
-    QVERIFY(view());
-    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column, row).center());
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
-    const QString first = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, first, 10000);
+    showntemplate::paste(m_container.get(), text, column, row);
 }
 
 // Fitted as a print fits it, printed to PDF and read back; the workbook 导出 writes of the same

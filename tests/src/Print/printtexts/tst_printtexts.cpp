@@ -168,13 +168,7 @@ void tst_PrintTexts::open(const QString &templ)
 
 void tst_PrintTexts::paste(const QString &text, int column, int row)
 {
-    QVERIFY(view());
-    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->cellRect(column, row).center());
-    QGuiApplication::clipboard()->setText(text);
-    QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
-    const QString first = text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 0, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(column, row).text, first, 10000);
+    showntemplate::paste(m_container.get(), text, column, row);
 }
 
 // One page per row, each of its cells holding a text at a length: every text of every length
