@@ -5,8 +5,9 @@
 // the screen painted between presses as between a user's. Reports, per table, the first press
 // after the opening, each press after it and the 200 presses together: the median and best wall
 // time and the median processor time, one "case: <name> <value> <unit>" line each.
-// Run: build/bin/bench_tabpress [--rounds N] (3 rounds by default; one under valgrind, where
-// callgrind counts the instructions of each table's 200 presses as a dump of its own).
+// Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
+// repeats whole runs; under valgrind always one, where callgrind counts the instructions of each
+// table's 200 presses as a dump of its own).
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
     CellControl::registerControl();
 
     QStringList args = app.arguments().mid(1);
-    int rounds = 3;
+    int rounds = 1;
     if (args.size() >= 2 && args.at(0) == QLatin1String("--rounds"))
         rounds = std::max(1, args.at(1).toInt());
     if (underValgrind())
