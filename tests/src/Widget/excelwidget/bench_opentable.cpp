@@ -367,7 +367,7 @@ int main(int argc, char **argv)
     QStringList lengths;
     for (const int rows : {100, 200, 400}) {
         const RealisticTable table = buildRealisticTable(10, rows, 30);
-        const QString path = dir.filePath(QStringLiteral("realistic-10x%1x30.ydk").arg(rows));
+        const QString path = dir.filePath(QStringLiteral("lengths-10x%1x30.ydk").arg(rows));
         if (!writeTableFile(table.document, table.config, path) || !bench.run(path))
             return 2;
         lengths.append(path);
