@@ -6,8 +6,8 @@
 // after the opening, each press after it and the 200 presses together: the median and best wall
 // time and the median processor time, one "case: <name> <value> <unit>" line each.
 // Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
-// repeats whole runs; under valgrind always one, where callgrind counts the instructions of each
-// table's 200 presses as a dump of its own).
+// repeats whole runs). Under valgrind one round of 20 presses a table, whose instructions
+// callgrind counts as a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int kPresses = 200;
+// Under callgrind a press costs a hundred times its time: fewer show the same.
+constexpr int kCountedPresses = 20;
 
 struct BenchTable
 {
@@ -77,32 +79,33 @@ public:
 
     bool run(const BenchTable &table, int rounds)
     {
-        Samples first, presses, all;
+        Samples first, later, all;
+        const int presses = underValgrind() ? kCountedPresses : kPresses;
         int moves = 0;
         for (int round = 0; round < rounds; ++round) {
             if (!open(table))
                 return false;
             auto pressAll = [&] {
-                for (int k = 0; k < kPresses; ++k) {
+                for (int k = 0; k < presses; ++k) {
                     const QPoint before = active();
-                    (k == 0 ? first : presses).take([&] { pressTab(); });
+                    (k == 0 ? first : later).take([&] { pressTab(); });
                     moves += active() != before ? 1 : 0;
                 }
             };
             if (round == 0 && underValgrind())
-                countInstructions(QStringLiteral("tab.%1.presses200").arg(table.name), pressAll);
+                countInstructions(QStringLiteral("tab.%1.presses%2").arg(table.name).arg(presses), pressAll);
             else
                 all.take(pressAll);
             close();
         }
+        // A Tab that moves nowhere measures nothing: say so beside the figures.
+        m_out << table.name << ": the active cell moved on " << moves << " of " << presses * rounds << " presses\n";
+        m_out.flush();
         if (underValgrind())
             return true;
         printCase(m_out, QStringLiteral("tab.%1.first").arg(table.name), first.timing());
-        printCase(m_out, QStringLiteral("tab.%1.press").arg(table.name), presses.timing());
+        printCase(m_out, QStringLiteral("tab.%1.press").arg(table.name), later.timing());
         printCase(m_out, QStringLiteral("tab.%1.presses200").arg(table.name), all.timing());
-        // A Tab that moves nowhere measures nothing: say so beside the figures.
-        m_out << table.name << ": the active cell moved on " << moves << " of " << kPresses * rounds << " presses\n";
-        m_out.flush();
         return true;
     }
 
