@@ -100,7 +100,8 @@ template<typename F> void countInstructions(const QString &name, F f)
     if (!underValgrind())
         return;
     const QByteArray label = name.toUtf8();
-    CALLGRIND_ZERO_STATS;
+    // What ran before goes to a dump of no name: the dumps still add up to the whole run.
+    CALLGRIND_DUMP_STATS;
     f();
     CALLGRIND_DUMP_STATS_AT(label.constData());
 #else
