@@ -3,10 +3,16 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QString>
+#include <QTextStream>
 #include <algorithm>
 #include <ctime>
 #include <utility>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 struct Timing
 {
@@ -73,4 +79,42 @@ std::pair<Timing, Timing> measureAlternately(F first, G second, int rounds, H af
         after();
     }
     return {a.timing(), b.timing()};
+}
+
+// Under valgrind, where instructions are counted instead of times, one round of each
+// measurement is enough.
+inline bool underValgrind()
+{
+#ifdef RUNNING_ON_VALGRIND
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
+// Under callgrind, the instructions of one run of f as a dump of its own named after the case,
+// a figure a busy machine does not move; elsewhere f does not run.
+template<typename F> void countInstructions(const QString &name, F f)
+{
+#ifdef CALLGRIND_DUMP_STATS_AT
+    if (!underValgrind())
+        return;
+    const QByteArray label = name.toUtf8();
+    // What ran before goes to a dump of no name: the dumps still add up to the whole run.
+    CALLGRIND_DUMP_STATS;
+    f();
+    CALLGRIND_DUMP_STATS_AT(label.constData());
+#else
+    (void)name;
+    (void)f;
+#endif
+}
+
+// One line per figure in the form a comparison of two builds pairs: "case: <name> <value> <unit>".
+inline void printCase(QTextStream &out, const QString &name, const Timing &t)
+{
+    out << "case: " << name << ".median " << QString::number(t.median, 'f', 3) << " ms\n";
+    out << "case: " << name << ".best " << QString::number(t.best, 'f', 3) << " ms\n";
+    out << "case: " << name << ".cpu " << QString::number(t.cpuMedian, 'f', 3) << " ms\n";
+    out.flush();
 }

@@ -1,11 +1,13 @@
 // Opening a table without a tab page against the bare decode of the same file: the demo
 // template, a full-size table of 10 sheets × 200 rows × 30 columns of filled cells, a heavy one
 // of the same size (every cell filled in one of 17 fonts and four sizes, every border drawn,
-// merged pairs every 20 rows, a third of the cells numbers), full-size tables of 100, 200 and
-// 400 rows per sheet (whose cost per cell should not grow with the sheet), and any table files
-// named on the command line.
+// merged pairs every 20 rows, a third of the cells numbers), a ruled sheet of 5,000 rows × 30
+// columns with texts in some cells, full-size tables of 100, 200 and 400 rows per sheet (whose
+// cost per cell should not grow with the sheet), and any table files named on the command line.
+// Each table's open is also reported as "case: open.<table>.<figure> <value> ms" lines.
 // Run: build/bin/bench_opentable [--rounds N] [TABLE.ydk ...] (30 rounds of each measurement
-// by default; a few are enough to count instructions under callgrind).
+// by default; one under valgrind, where callgrind counts one open of each table as a dump of
+// its own).
 // Before/after check of what an open leaves in the control and the configuration, over the demo
 // library, the full-size and the heavy table: bench_opentable --dump DIR with one build, then
 // bench_opentable --compare DIR with the other. bench_opentable --write PATH writes the full-size
@@ -17,6 +19,7 @@
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
 #include "RealisticTable.h"
+#include "RuledSheet.h"
 #include "TemplateForm.h"
 #include "YDKCllWidget.h"
 #include "YDKExcelWidget.h"
@@ -160,6 +163,10 @@ public:
                 controller->init();
             },
             m_rounds, close);
+        countInstructions(QStringLiteral("open.%1").arg(QFileInfo(path).completeBaseName()), [&] {
+            openFile(path, ocx, controller);
+            close();
+        });
         const qint64 cells = cellCount(document);
         m_out << "table: " << path << ", " << sheets << " sheets, " << cells << " cells, " << document.size()
               << " document bytes\n";
@@ -188,6 +195,7 @@ public:
                      .arg(cells > 0 ? open.median * 1000 / cells : 0, 0, 'f', 3)
                      .arg(cells > 0 ? decode.median * 1000 / cells : 0, 0, 'f', 3)
                      .arg(cells > 0 ? open.cpuMedian * 1000 / cells : 0, 0, 'f', 3);
+        printCase(m_out, QStringLiteral("open.%1").arg(QFileInfo(path).completeBaseName()), open);
         m_out.flush();
         return true;
     }
@@ -326,12 +334,20 @@ int main(int argc, char **argv)
         out << "cannot write " << heavyPath << '\n';
         return 2;
     }
+    const RuledSheet ruled = buildRuledSheet(5000, 30);
+    const QString ruledPath = dir.filePath(QStringLiteral("ruled-5000x30.ydk"));
+    if (!writeTableFile(ruled.document, ruled.config, ruledPath)) {
+        out << "cannot write " << ruledPath << '\n';
+        return 2;
+    }
     QStringList args = app.arguments().mid(1);
     int rounds = 30;
     if (args.size() >= 2 && args.at(0) == QLatin1String("--rounds")) {
         rounds = std::max(1, args.at(1).toInt());
         args = args.mid(2);
     }
+    if (underValgrind())
+        rounds = 1;
     // The full-size table as a file, for builds whose benchmark only measures named tables.
     if (args.size() == 2 && args.at(0) == QLatin1String("--write"))
         return writeTableFile(realistic.document, realistic.config, args.at(1)) ? 0 : 2;
@@ -340,8 +356,8 @@ int main(int argc, char **argv)
     if (args.size() == 2 && (args.at(0) == QLatin1String("--dump") || args.at(0) == QLatin1String("--compare")))
         return check(bench, args.at(0), args.at(1), realisticPath, heavyPath, out);
 
-    QStringList tables {
-        QDir(QStringLiteral(YDK_TEMPLATE_DIR)).filePath(QStringLiteral("demo-tpl-01.ydk")), realisticPath, heavyPath};
+    QStringList tables {QDir(QStringLiteral(YDK_TEMPLATE_DIR)).filePath(QStringLiteral("demo-tpl-01.ydk")),
+        realisticPath, heavyPath, ruledPath};
     tables += args;
     for (const QString &path : tables) {
         if (!bench.run(path))
@@ -351,7 +367,7 @@ int main(int argc, char **argv)
     QStringList lengths;
     for (const int rows : {100, 200, 400}) {
         const RealisticTable table = buildRealisticTable(10, rows, 30);
-        const QString path = dir.filePath(QStringLiteral("realistic-10x%1x30.ydk").arg(rows));
+        const QString path = dir.filePath(QStringLiteral("lengths-10x%1x30.ydk").arg(rows));
         if (!writeTableFile(table.document, table.config, path) || !bench.run(path))
             return 2;
         lengths.append(path);

@@ -1,0 +1,207 @@
+// Tab as a user presses it on a shown table that the table container opened with its
+// controller: a ruled sheet of 5,000 rows × 30 columns (every cell ruled, texts in some), the
+// demo inspection-lot template, and that template grown by 5,000 ruled rows. Each round opens
+// the table anew, puts the active cell on its first cell and presses Tab 200 times on the view,
+// the screen painted between presses as between a user's. Reports, per table, the first press
+// after the opening, each press after it and the 200 presses together: the median and best wall
+// time and the median processor time, one "case: <name> <value> <unit>" line each.
+// Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
+// repeats whole runs). Under valgrind one round of 20 presses a table, whose instructions
+// callgrind counts as a dump of its own.
+#include "BenchTiming.h"
+#include "CellControl.h"
+#include "CellDocument.h"
+#include "CellView.h"
+#include "ProgramFolder.h"
+#include "QAxWidget.h"
+#include "RuledSheet.h"
+#include "YDKCllWidget.h"
+#include "YDKExcelWidget.h"
+#include "YDKProject.h"
+#include "YDKTableFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kPresses = 200;
+// Under callgrind a press costs a hundred times its time: fewer show the same.
+constexpr int kCountedPresses = 20;
+
+struct BenchTable
+{
+    QString name;
+    QByteArray document;
+    QByteArray config;
+};
+
+// The template with rows more at the end of its first sheet, each cell ruled round as a form's
+// blank; the configuration's cells stay where they were.
+bool grown(BenchTable &table, int rows)
+{
+    CellWorkbook book;
+    if (!CellDocument::load(table.document, &book) || book.sheets.isEmpty())
+        return false;
+    CellSheet &sheet = book.sheets[0];
+    const int from = sheet.rows + 1;
+    sheet.insertRows(from, rows, true);
+    const CellBorder thin {2, -1};
+    for (int r = from; r < from + rows; ++r) {
+        for (int c = 1; c <= sheet.cols; ++c) {
+            sheet.setEdge(CellSheet::Horizontal, c, r, thin);
+            sheet.setEdge(CellSheet::Vertical, c, r, thin);
+        }
+        sheet.setEdge(CellSheet::Vertical, sheet.cols + 1, r, thin);
+    }
+    for (int c = 1; c <= sheet.cols; ++c)
+        sheet.setEdge(CellSheet::Horizontal, c, sheet.rows + 1, thin);
+    table.document = CellDocument::save(book);
+    return true;
+}
+
+class Bench
+{
+public:
+    explicit Bench(QTextStream &out)
+        : m_out(out)
+    {
+        m_info.userId = QStringLiteral("bench");
+        m_info.proId = QStringLiteral("bench");
+    }
+
+    bool run(const BenchTable &table, int rounds)
+    {
+        Samples first, later, all;
+        const int presses = underValgrind() ? kCountedPresses : kPresses;
+        int moves = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (!open(table))
+                return false;
+            auto pressAll = [&] {
+                for (int k = 0; k < presses; ++k) {
+                    const QPoint before = active();
+                    (k == 0 ? first : later).take([&] { pressTab(); });
+                    moves += active() != before ? 1 : 0;
+                }
+            };
+            if (round == 0 && underValgrind())
+                countInstructions(QStringLiteral("tab.%1.presses%2").arg(table.name).arg(presses), pressAll);
+            else
+                all.take(pressAll);
+            close();
+        }
+        // A Tab that moves nowhere measures nothing: say so beside the figures.
+        m_out << table.name << ": the active cell moved on " << moves << " of " << presses * rounds << " presses\n";
+        m_out.flush();
+        if (underValgrind())
+            return true;
+        printCase(m_out, QStringLiteral("tab.%1.first").arg(table.name), first.timing());
+        printCase(m_out, QStringLiteral("tab.%1.press").arg(table.name), later.timing());
+        printCase(m_out, QStringLiteral("tab.%1.presses200").arg(table.name), all.timing());
+        return true;
+    }
+
+private:
+    // Opens the table as the container does, shows it and puts the active cell on (1, 1).
+    bool open(const BenchTable &table)
+    {
+        m_ocx = std::make_unique<QAxWidget>();
+        m_controller = std::make_unique<YDKCllWidget>(
+            &m_project, QStringLiteral("bench"), m_ocx.get(), table.config, QStringLiteral("bench"));
+        m_container.loadOcx(m_ocx.get(), false, m_controller.get(), table.document, false);
+        m_ocx->resize(1400, 1000);
+        m_ocx->show();
+        if (!QTest::qWaitForWindowExposed(m_ocx.get(), 10000)) {
+            m_out << table.name << ": the table was never shown\n";
+            return false;
+        }
+        QApplication::setActiveWindow(m_ocx.get());
+        m_view = static_cast<CellView *>(static_cast<CellControl *>(m_ocx->controlObject())->view());
+        m_view->setFocus();
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, m_view->cellRect(1, 1).center());
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    void close()
+    {
+        m_view = nullptr;
+        m_controller.reset();
+        m_ocx.reset();
+    }
+
+    // One press where a user's goes (an open editor has the focus), then what the press leaves
+    // pending, the screen's paint among it.
+    void pressTab()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_view, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+
+    QPoint active() const
+    {
+        return QPoint(m_ocx->dynamicCall("GetCurrentCol()").toInt(), m_ocx->dynamicCall("GetCurrentRow()").toInt());
+    }
+
+    QTextStream &m_out;
+    YDKProjectInfo m_info;
+    YDKProject m_project {m_info};
+    YDKExcelWidget m_container {&m_project, nullptr};
+    std::unique_ptr<QAxWidget> m_ocx;
+    std::unique_ptr<YDKCllWidget> m_controller;
+    CellView *m_view = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The demo template's tolerances and missing mark pictures would be logged at every open.
+    QLoggingCategory::setFilterRules(QStringLiteral("ydk.*=false"));
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    platform::setProgramFolderOverride(dir.path());
+    CellControl::registerControl();
+
+    QStringList args = app.arguments().mid(1);
+    int rounds = 1;
+    if (args.size() >= 2 && args.at(0) == QLatin1String("--rounds"))
+        rounds = std::max(1, args.at(1).toInt());
+    if (underValgrind())
+        rounds = 1;
+
+    QList<BenchTable> tables;
+    const RuledSheet ruled = buildRuledSheet(5000, 30);
+    tables.append({QStringLiteral("ruled-5000x30"), ruled.document, ruled.config});
+    BenchTable lot {QStringLiteral("lot"), {}, {}};
+    const QString lotPath = QDir(QStringLiteral(YDK_TEMPLATE_DIR)).filePath(QStringLiteral("demo-tpl-01.ydk"));
+    if (!readTableFile(lotPath, lot.document, lot.config)) {
+        out << "cannot read " << lotPath << '\n';
+        return 2;
+    }
+    tables.append(lot);
+    BenchTable longLot = lot;
+    longLot.name = QStringLiteral("lot-plus5000");
+    if (!grown(longLot, 5000)) {
+        out << "cannot grow " << lotPath << '\n';
+        return 2;
+    }
+    tables.append(longLot);
+
+    Bench bench(out);
+    for (const BenchTable &table : qAsConst(tables)) {
+        if (!bench.run(table, rounds))
+            return 2;
+    }
+    return 0;
+}
