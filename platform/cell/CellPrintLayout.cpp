@@ -679,8 +679,14 @@ bool CellPrintLayout::findCutTexts(
             const Cell &cell = s.cell(c, r);
             bool whole = oneLineFits(cell.format, size.height());
             if (whole) {
+                // A text prints whole when it fits at some size down to the least: asked at the
+                // least size alone, it is laid out once instead of at every size above it.
+                Cell least = cell;
+                const double own = cell.format.fontSize > 0 ? cell.format.fontSize : double(book.defaultFontSize);
+                if (own * pages.scale() > CellPainter::PaperFloorPoints && pages.scale() > 0)
+                    least.format.fontSize = CellPainter::PaperFloorPoints / pages.scale();
                 paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
-                whole = paper.printsWhole(QRectF(QPointF(), size), cell);
+                whole = paper.printsWhole(QRectF(QPointF(), size), least);
             }
             if (!whole) {
                 cutHere.append(c);
