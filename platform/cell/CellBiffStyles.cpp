@@ -122,19 +122,26 @@ double CellBiffStyles::digitPx()
 int CellBiffStyles::font(int nameIndex, double size, int style)
 {
     const int family = nameIndex < 0 ? m_book.defaultFont : nameIndex;
+    const int twips = int(std::lround((size > 0 ? size : m_book.defaultFontSize) * 20));
+    // Every cell asks: its font's record is made once per family, size and style.
+    const quint64 asked
+        = (quint64(quint32(family)) << 40) | (quint64(quint32(twips) & 0xFFFFFFu) << 16) | quint64(quint16(style & 14));
+    const auto known = m_fontOf.constFind(asked);
+    if (known != m_fontOf.constEnd())
+        return *known;
     auto printed = m_printedNames.constFind(family);
     if (printed == m_printedNames.constEnd())
         printed = m_printedNames.insert(family, printedFamily(m_book.fonts.value(family)));
     const QString &name = *printed;
-    const int twips = int(std::lround((size > 0 ? size : m_book.defaultFontSize) * 20));
     const QByteArray body = fontBody(name.isEmpty() ? baseFamily() : name, std::max(20, std::min(twips, 409 * 20)),
         style & 2, style & 4, style & 8, isCjk(m_book.fonts.value(family)));
     auto it = m_fontIndex.constFind(body);
     if (it != m_fontIndex.constEnd())
-        return *it;
+        return *m_fontOf.insert(asked, *it);
     m_fonts.append(body);
     const int index = m_fonts.size(); // records after the fourth are numbered from 5
     m_fontIndex.insert(body, index);
+    m_fontOf.insert(asked, index);
     return index;
 }
 

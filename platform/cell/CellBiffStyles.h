@@ -58,6 +58,7 @@ private:
     const bool m_fills;
     QStringList m_fontNames;
     QHash<int, QString> m_printedNames; // by the book's font index: the family named in the file
+    QHash<quint64, int> m_fontOf; // by family index, size in twips and style: its record's index
     QVector<QByteArray> m_fonts; // FONT bodies, the default font first
     QHash<QByteArray, int> m_fontIndex;
     QVector<quint32> m_colors; // RGB of palette slots 8.., black first

@@ -502,8 +502,16 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
         const QVector<int> grown = balanceOnce(control, sheet, cut, facts);
         if (!cells || !findCutTexts(*cells, sheet, grown, cut))
             break;
-        for (auto r = cut.cbegin(); r != cut.cend(); ++r)
-            facts[r.key()].need = -1;
+        // Balanced again, rows whose needs the cut texts left as they were (a row already asking
+        // one line, as in a long table squeezed onto its page) would come out as they are.
+        bool lower = m_capped;
+        for (auto r = cut.cbegin(); r != cut.cend(); ++r) {
+            const int need = cells->printedBestHeight(r.key(), 0, &r.value());
+            lower = lower || need != facts[r.key()].need;
+            facts[r.key()].need = need;
+        }
+        if (!lower)
+            break;
     }
 }
 
@@ -545,6 +553,7 @@ QVector<int> CellPrintLayout::balanceOnce(
     // edge, as one too wide for its cell: it asks no more height than one line, and the others
     // share the page without it.
     const int cap = capRowsOverPage(survey);
+    m_capped = cap > 0;
     if (cells && cap > 0) {
         bool lower = false;
         for (SurveyedRow &row : survey) {

@@ -113,4 +113,5 @@ private:
     AxControl *m_mirror = nullptr;
     int m_columnSlack = 0;
     int m_rowSlack = 0;
+    bool m_capped = false; // the last balancing capped rows over the page
 };
