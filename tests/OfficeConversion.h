@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
@@ -133,6 +134,56 @@ inline PdfBatch printToPdf(const QString &base, const QStringList &files)
     batch.folder = QDir(base).filePath(QStringLiteral("office"));
     batch.run
         = convert(QDir(base).filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), batch.folder, files);
+    return batch;
+}
+
+// The files as a recipient sees them after widening every column factor times: the suite saves
+// each as its flat file, whose columns are widened, and prints those to PDF, each sheet fitted to
+// its pages as before (a column wider than its page would be cut at the page's edge); the prints
+// in the folder "widened" of base, named as printToPdf names them.
+inline PdfBatch printWidened(const QString &base, const QStringList &files, double factor,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    PdfBatch batch;
+    const QString profile = QDir(base).filePath(QStringLiteral("office-profile"));
+    const QString flat = QDir(base).filePath(QStringLiteral("flat"));
+    batch.run = convert(profile, QStringLiteral("fods"), flat, files, environment);
+    if (!batch.run.installed || !batch.run.finished || batch.run.exitCode != 0)
+        return batch;
+    const QString wide = QDir(base).filePath(QStringLiteral("wide"));
+    QDir().mkpath(wide);
+    QStringList widened;
+    static const QRegularExpression width(QStringLiteral("style:column-width=\"([0-9.]+)([a-z]+)\""));
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).completeBaseName() + QStringLiteral(".fods");
+        QFile in(QDir(flat).filePath(name));
+        if (!in.open(QIODevice::ReadOnly)) {
+            batch.run.exitCode = -1;
+            batch.run.said = QStringLiteral("no flat file of ") + file;
+            return batch;
+        }
+        const QString text = QString::fromUtf8(in.readAll());
+        QString out;
+        int at = 0;
+        for (auto it = width.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += text.midRef(at, m.capturedStart() - at);
+            out += QStringLiteral("style:column-width=\"%1%2\"")
+                       .arg(m.captured(1).toDouble() * factor, 0, 'f', 4)
+                       .arg(m.captured(2));
+            at = m.capturedEnd();
+        }
+        out += text.midRef(at);
+        QFile written(QDir(wide).filePath(name));
+        if (!written.open(QIODevice::WriteOnly) || written.write(out.toUtf8()) < 0) {
+            batch.run.exitCode = -1;
+            batch.run.said = QStringLiteral("cannot write ") + written.fileName();
+            return batch;
+        }
+        widened << written.fileName();
+    }
+    batch.folder = QDir(base).filePath(QStringLiteral("widened"));
+    batch.run = convert(profile, QStringLiteral("pdf"), batch.folder, widened, environment);
     return batch;
 }
 

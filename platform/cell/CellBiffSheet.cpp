@@ -61,7 +61,6 @@ enum : quint16 {
 
 constexpr int RowsPerBlock = 32; // rows and their cells go in blocks, as readers expect
 constexpr int MergesPerRecord = 1026;
-constexpr double DigitPx = 9; // digit width of the workbook's first font at 96 DPI
 
 int twips(int tenths)
 {
@@ -201,8 +200,6 @@ Value valueOf(const Cell &cell)
 // A date as the program's date pop-up writes it ("2026-12-14"), as a reader's date: days since
 // 1899-12-30, shown with the same digits. Readers count a day too many before March 1900.
 constexpr char DateFormat[] = "yyyy-mm-dd";
-// Numbers show as they are; a text shows as "###".
-constexpr char HashedTextFormat[] = "General;-General;General;\"###\"";
 
 bool writtenDate(const QString &text, double *serial)
 {
@@ -357,9 +354,10 @@ struct ReaderLayout
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
     {
-        if (cell.format.textStyle != 2 || v.kind == Value::Number)
+        if (v.kind == Value::Number)
             return {};
-        return shrunk.value(key(c, r), CellBiffStyles::Fit {true, 0});
+        return shrunk.value(
+            key(c, r), cell.format.textStyle == 2 ? CellBiffStyles::Fit {true, 0} : CellBiffStyles::Fit());
     }
 };
 
@@ -402,6 +400,9 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
     constexpr int InsetPx = 4;
     constexpr double ReaderLineHeight = 1.1;
     constexpr double Step = 0.5, LeastPoints = 6;
+    // What a reader's line of a text takes against ours: its shrinking leaves it that much less
+    // room (a text ours prints at 6 pt a reader shrinks to 5.4 pt).
+    constexpr double ReaderWidth = 1.12;
     ReaderLayout layout;
     CellTextMeasurer &measurer = CellTextMeasurer::current();
     for (int r = 1; r <= rows && r <= s.cellRows.size(); ++r) {
@@ -450,8 +451,37 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                     continue;
                 layout.crowded.insert(ReaderLayout::key(c, r));
                 const int least = wrappedLineCount(text, family, LeastPoints, bold, italic, width);
-                if (least < 0 || need(least, LeastPoints) > height)
+                if (least < 0 || need(least, LeastPoints) > height) {
                     layout.tight.insert(ReaderLayout::key(c, r));
+                    continue;
+                }
+                // Too wide for one line at the least size, paper breaks a text of words into
+                // lines at the largest size they fit. A reader leaves its line less room than
+                // ours: one that paper prints on one line at barely more than the least size, a
+                // reader would shrink under it, so it is broken into lines too where they fit. A
+                // value never breaks.
+                const double readerRoom = width / ReaderWidth;
+                const auto oneLine
+                    = [&](double points) { return measurer.advance(family, points, bold, italic, text) <= readerRoom; };
+                if (text.contains(QLatin1Char('\n')) || oneLine(LeastPoints))
+                    continue;
+                // Written at the least size and not shrunk, a reader shows it there: whole, or cut
+                // by a hair at its column, never smaller.
+                const CellBiffStyles::Fit atLeast {false, LeastPoints, false};
+                if (celltext::isOneValue(text)) {
+                    layout.shrunk.insert(ReaderLayout::key(c, r), atLeast);
+                    continue;
+                }
+                double points = own;
+                bool fits = false;
+                for (; !fits; points -= Step) {
+                    points = std::max(LeastPoints, points);
+                    const int lines = wrappedLineCount(text, family, points, bold, italic, width);
+                    fits = lines > 1 ? need(lines, points) <= height : lines == 1 && oneLine(points);
+                    if (fits || points <= LeastPoints)
+                        break;
+                }
+                layout.shrunk.insert(ReaderLayout::key(c, r), fits ? CellBiffStyles::Fit {true, points} : atLeast);
                 continue;
             }
             double points = own;
@@ -470,8 +500,12 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const bool typedLines = text.contains(QLatin1Char('\n'));
             if (!typedLines && (lines == 1 || lines < 0)) {
                 // On one line, or with a piece wider than the cell even at the least size (a
-                // code): the reader shrinks it whole instead of breaking it inside.
-                layout.shrunk.insert(ReaderLayout::key(c, r), CellBiffStyles::Fit());
+                // code): the reader shrinks it whole instead of breaking it inside, where that
+                // leaves it the least size; else it shows it there, cut by a hair at its column.
+                const bool readerHolds
+                    = measurer.advance(family, LeastPoints, bold, italic, text) * ReaderWidth <= width;
+                layout.shrunk.insert(ReaderLayout::key(c, r),
+                    readerHolds ? CellBiffStyles::Fit() : CellBiffStyles::Fit {false, LeastPoints, false});
                 continue;
             }
             // At the size it prints at; one that does not fit even at the least size is cut at
@@ -581,7 +615,7 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
     out.write(DefColWidth, CellBiffRecord().u16(8));
     for (int c = 1; c <= cols; ++c) {
         const int px = tenthsToPx(s.colWidths[c]);
-        const int width = std::min(65535, int(std::lround(std::max(0, px) * 256 / DigitPx)));
+        const int width = std::min(65535, int(std::lround(std::max(0, px) * 256 / CellBiffStyles::digitPx())));
         out.write(ColInfo,
             CellBiffRecord().u16(c - 1).u16(c - 1).u16(width).u16(15).u16(s.colHidden[c] ? 0x03 : 0x02).u16(0));
     }
@@ -629,10 +663,10 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                     fit = CellBiffStyles::Fit {false, 0, false};
                 } else if (v.kind == Value::Text && layout.crowded.contains(ReaderLayout::key(c, r))) {
                     if (celltext::isOneValue(v.text) && paperOf().hashed(at, c, r)) {
-                        // A code or a number kept as text that paper prints as "###": a reader
-                        // would shrink it whole to a hairline. The format's text part shows
-                        // "###" instead, at its size, the value kept in the cell.
-                        v.format = QLatin1String(HashedTextFormat);
+                        // A code or a number kept as text that paper prints as "###": shrunk, a
+                        // reader would show it whole as a hairline. At its size on one line it
+                        // shows cut at its column, and whole once the column is widened; no
+                        // format hides it.
                         fit = CellBiffStyles::Fit {false, 0, false};
                     } else if (layout.tight.contains(ReaderLayout::key(c, r)) && paperOf().cut(at, c, r)) {
                         // Over lines at the least size from the cell's top, as paper prints it: a

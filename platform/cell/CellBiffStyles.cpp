@@ -3,6 +3,11 @@
 #include "CellBiffStream.h"
 #include "CellWorkbook.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,15 +18,18 @@ constexpr int FirstCellXf = 16; // 15 style formats, then the default cell forma
 constexpr int FirstCustomFormat = 164;
 constexpr int PaletteSlots = 56;
 constexpr int AutoColor = 0x7FFF;
-// Column widths are counted in digits of the first font. Its digits are 9 px wide on screen at
-// 12 pt, and readers that measure them unrounded find 8.9 px: columns never come out wider
-// than ours, so a form that fits its page still does.
+// Column widths are counted in digits of the first font (digitPx).
 const char *const BaseFont = "Arial";
 constexpr int BaseFontTwips = 240;
 
-QByteArray fontBody(const QString &name, int twips, bool bold, bool italic, bool underline)
+bool isCjk(const QString &name)
 {
-    const bool cjk = std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x2E80; });
+}
+
+// cjk: the family the document names is a Chinese one (the file may name its substitute).
+QByteArray fontBody(const QString &name, int twips, bool bold, bool italic, bool underline, bool cjk)
+{
     CellBiffRecord r;
     r.u16(twips).u16(italic ? 0x02 : 0).u16(AutoColor).u16(bold ? 700 : 400).u16(0);
     r.u8(underline ? 1 : 0).u8(0).u8(cjk ? 134 : 0).u8(0); // 134: the Chinese character set
@@ -65,7 +73,7 @@ CellBiffStyles::CellBiffStyles(const CellWorkbook &book, bool fills)
     , m_fills(fills)
 {
     m_colors.append(0x000000);
-    const QByteArray base = fontBody(QLatin1String(BaseFont), BaseFontTwips, false, false, false);
+    const QByteArray base = fontBody(baseFamily(), BaseFontTwips, false, false, false, false);
     for (int k = 0; k < 4; ++k)
         m_fonts.append(base); // the format's first four fonts; index 4 is never used
     CellSheet empty;
@@ -73,18 +81,67 @@ CellBiffStyles::CellBiffStyles(const CellWorkbook &book, bool fills)
     m_plain = cellFormat(empty, 1, 1, QString(), Fit());
 }
 
+QString CellBiffStyles::printedFamily(const QString &family)
+{
+    // A family this machine lacks prints with what the program takes for it (宋体 with the
+    // substitute registered for it, Arial with the system's match). Named in the file, a reader
+    // lays the cells out with the very widths our print has; under the missing name it takes a
+    // wider substitute of its own and shrinks whole values below the least size. Where the family
+    // is installed, the file keeps its name.
+    if (family.isEmpty() || QFontDatabase().hasFamily(family))
+        return family;
+    // Without the foundry the toolkit may add to a family that several foundries make.
+    QString printed = QFontInfo(QFont(family)).family();
+    const int foundry = printed.indexOf(QLatin1String(" ["));
+    if (foundry > 0 && printed.endsWith(QLatin1Char(']')))
+        printed.truncate(foundry);
+    return printed.isEmpty() ? family : printed;
+}
+
+QString CellBiffStyles::baseFamily()
+{
+    static const QString family = printedFamily(QString::fromLatin1(BaseFont));
+    return family;
+}
+
+double CellBiffStyles::digitPx()
+{
+    // Arial's digits are 9 px wide on screen at 12 pt, and readers that measure them unrounded
+    // find 8.9 px. Another family's are measured, rounded up: columns never come out wider than
+    // ours, so a form that fits its page still does.
+    static const double px = [] {
+        if (baseFamily() == QLatin1String(BaseFont))
+            return 9.0;
+        QFont font(baseFamily());
+        font.setPixelSize(BaseFontTwips / 15);
+        return std::ceil(QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')) * 10 + 1) / 10.0;
+    }();
+    return px;
+}
+
 int CellBiffStyles::font(int nameIndex, double size, int style)
 {
-    const QString name = m_book.fonts.value(nameIndex < 0 ? m_book.defaultFont : nameIndex);
+    const int family = nameIndex < 0 ? m_book.defaultFont : nameIndex;
     const int twips = int(std::lround((size > 0 ? size : m_book.defaultFontSize) * 20));
-    const QByteArray body = fontBody(name.isEmpty() ? QString::fromLatin1(BaseFont) : name,
-        std::max(20, std::min(twips, 409 * 20)), style & 2, style & 4, style & 8);
+    // Every cell asks: its font's record is made once per family, size and style.
+    const quint64 asked
+        = (quint64(quint32(family)) << 40) | (quint64(quint32(twips) & 0xFFFFFFu) << 16) | quint64(quint16(style & 14));
+    const auto known = m_fontOf.constFind(asked);
+    if (known != m_fontOf.constEnd())
+        return *known;
+    auto printed = m_printedNames.constFind(family);
+    if (printed == m_printedNames.constEnd())
+        printed = m_printedNames.insert(family, printedFamily(m_book.fonts.value(family)));
+    const QString &name = *printed;
+    const QByteArray body = fontBody(name.isEmpty() ? baseFamily() : name, std::max(20, std::min(twips, 409 * 20)),
+        style & 2, style & 4, style & 8, isCjk(m_book.fonts.value(family)));
     auto it = m_fontIndex.constFind(body);
     if (it != m_fontIndex.constEnd())
-        return *it;
+        return *m_fontOf.insert(asked, *it);
     m_fonts.append(body);
     const int index = m_fonts.size(); // records after the fourth are numbered from 5
     m_fontIndex.insert(body, index);
+    m_fontOf.insert(asked, index);
     return index;
 }
 

@@ -41,6 +41,13 @@ public:
 
     // FONT, FORMAT, XF, STYLE and PALETTE records, in the order the format wants them.
     void write(CellBiffStream &out) const;
+    // The family the program prints family with on this machine: family itself where installed,
+    // else what the program takes for it.
+    static QString printedFamily(const QString &family);
+    // The workbook's first font, whose digit a reader counts column widths in, and that digit's
+    // width in pixels at 96 DPI.
+    static QString baseFamily();
+    static double digitPx();
 
 private:
     int font(int nameIndex, double size, int style);
@@ -50,6 +57,8 @@ private:
     const CellWorkbook &m_book;
     const bool m_fills;
     QStringList m_fontNames;
+    QHash<int, QString> m_printedNames; // by the book's font index: the family named in the file
+    QHash<quint64, int> m_fontOf; // by family index, size in twips and style: its record's index
     QVector<QByteArray> m_fonts; // FONT bodies, the default font first
     QHash<QByteArray, int> m_fontIndex;
     QVector<quint32> m_colors; // RGB of palette slots 8.., black first

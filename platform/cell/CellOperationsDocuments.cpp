@@ -112,20 +112,15 @@ struct CellOperations::Documents
     }
 
     // Paper's column widths, row heights and font sizes into sheet, where paper holds the same
-    // cells.
+    // cells: paper's copy of them differs in their sizes alone, so its rows are shared, not
+    // copied (a table of 100 000 rows is written without another copy of its cells).
     static void takePaperSizes(CellSheet &sheet, const CellSheet &paper)
     {
         if (paper.rows != sheet.rows || paper.cols != sheet.cols)
             return;
         sheet.colWidths = paper.colWidths;
         sheet.rowHeights = paper.rowHeights;
-        for (int r = 1; r <= sheet.rows; ++r) {
-            const Cell *from = paper.rowCells(r);
-            for (int c = 1; from && c <= sheet.cols; ++c) {
-                if (from[c - 1].format.fontSize != std::as_const(sheet).cell(c, r).format.fontSize)
-                    sheet.cell(c, r).format.fontSize = from[c - 1].format.fontSize;
-            }
-        }
+        sheet.cellRows = paper.cellRows;
     }
 
     static QVariant setProtectFormula(CellControl &x, CellArgs &a) { return store(x.m_book.protectFormula, a.b(0)); }

@@ -487,8 +487,11 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
     // A row grows only for a text that then prints whole in it. One the page still cuts in the
     // height it was given asks no more than one line, and the rows are balanced again from where
     // they were: its row keeps the height it has without it, and so does every other row. Each
-    // round cuts one more text at least, and most sheets need one round.
+    // round cuts one more text at least, and most sheets need one round. What a row is (blank,
+    // with a picture, what its texts need) is read once: a round changes only the rows of the
+    // texts it cut.
     QHash<int, QVector<int>> cut;
+    QVector<RowFacts> facts(rows + 1);
     for (int round = 0; round <= rows; ++round) {
         if (round > 0) {
             for (int r = 1; r <= rows; ++r) {
@@ -496,42 +499,62 @@ void CellPrintLayout::balanceRowHeights(AxControl *control, int sheet)
                     onBoth(control, "SetRowHeight(int, int, int, int)", 0, before[r], r, sheet);
             }
         }
-        const QVector<int> grown = balanceOnce(control, sheet, cut);
+        const QVector<int> grown = balanceOnce(control, sheet, cut, facts);
         if (!cells || !findCutTexts(*cells, sheet, grown, cut))
+            break;
+        // Balanced again, rows whose needs the cut texts left as they were (a row already asking
+        // one line, as in a long table squeezed onto its page) would come out as they are.
+        bool lower = m_capped;
+        for (auto r = cut.cbegin(); r != cut.cend(); ++r) {
+            const int need = cells->printedBestHeight(r.key(), 0, &r.value());
+            lower = lower || need != facts[r.key()].need;
+            facts[r.key()].need = need;
+        }
+        if (!lower)
             break;
     }
 }
 
-QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const QHash<int, QVector<int>> &cut)
+QVector<int> CellPrintLayout::balanceOnce(
+    AxControl *control, int sheet, const QHash<int, QVector<int>> &cut, QVector<RowFacts> &facts)
 {
     const int rows = call(control, "GetRows(int)", sheet);
     const int cols = call(control, "GetCols(int)", sheet);
     if (m_rowSlack > 0)
         distribute(control, sheet, true, 0, 1, rows, double(m_rowSlack));
+    if (facts.size() < rows + 1)
+        facts.resize(rows + 1);
 
     // Rows with room to spare (blank rows with all of their height) give to rows too low for
     // their text. Rows holding a cell picture keep their height.
+    const auto *cells = dynamic_cast<const CellControl *>(control);
     QVector<SurveyedRow> survey;
     for (int r = 1; r <= rows - 1; ++r) {
-        bool picture = false;
-        for (int c = 1; c <= cols - 1 && !picture; ++c)
-            picture = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0;
-        if (picture)
+        RowFacts &row = facts[r];
+        if (!row.read) {
+            row.read = true;
+            for (int c = 1; c <= cols - 1 && !row.picture; ++c)
+                row.picture = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0;
+            row.blank = !row.picture && isRowBlank(control, r, sheet);
+        }
+        if (row.picture)
             continue;
         // A value never breaks on paper: it asks no more height than one line, as an empty cell.
-        const auto *cells = dynamic_cast<const CellControl *>(control);
-        const auto cutHere = cut.constFind(r);
-        const int best = !cells         ? call(control, "GetRowBestHeight(int)", r)
-            : cutHere != cut.constEnd() ? cells->printedBestHeight(r, 0, &*cutHere)
-                                        : cells->printedBestHeight(r);
+        if (row.need < 0) {
+            const auto cutHere = cut.constFind(r);
+            row.need = !cells               ? call(control, "GetRowBestHeight(int)", r)
+                : cutHere != cut.constEnd() ? cells->printedBestHeight(r, 0, &*cutHere)
+                                            : cells->printedBestHeight(r);
+        }
         const int current = rowHeight(control, 1, r, sheet);
-        survey.append({r, current, best, isRowBlank(control, r, sheet), best});
+        survey.append({r, current, row.need, row.blank, row.need});
     }
     // A text paper cuts even in the most height the page can give its row is cut at its cell's
     // edge, as one too wide for its cell: it asks no more height than one line, and the others
     // share the page without it.
     const int cap = capRowsOverPage(survey);
-    if (const auto *cells = dynamic_cast<const CellControl *>(control); cells && cap > 0) {
+    m_capped = cap > 0;
+    if (cells && cap > 0) {
         bool lower = false;
         for (SurveyedRow &row : survey) {
             if (row.blank || row.need <= cap)
@@ -546,7 +569,8 @@ QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const Q
     }
 
     QMap<int, int> givers, takers;
-    QVector<int> grown;
+    // Each taker's height and what its texts ask without the page's cap, in pixels.
+    QHash<int, QPair<int, int>> asked;
     long long spare = 0, shortfall = 0;
     for (const SurveyedRow &row : qAsConst(survey)) {
         const int r = row.row, current = row.current, best = row.best;
@@ -558,7 +582,7 @@ QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const Q
         const int diff = current - best;
         if (diff < 0) {
             takers.insert(r, diff);
-            grown.append(r);
+            asked.insert(r, {current, facts[r].need});
             shortfall += diff;
         } else if (diff > 0) {
             givers.insert(r, diff);
@@ -584,6 +608,7 @@ QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const Q
             givers[largest] += 1;
     }
 
+    QMap<int, int> given; // what each taker received
     for (auto g = givers.cbegin(); g != givers.cend(); ++g) {
         int give = g.value();
         for (auto t = takers.begin(); t != takers.end() && give >= 1;) {
@@ -592,6 +617,7 @@ QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const Q
             const int add = give <= -shortBy ? give : -shortBy;
             t.value() += add;
             give += shortBy;
+            given[t.key()] += add;
             onBoth(control, "SetRowHeight(int, int, int, int)", 1, h + add, t.key(), sheet);
             if (t.value() == 0)
                 t = takers.erase(t);
@@ -602,6 +628,14 @@ QVector<int> CellPrintLayout::balanceOnce(AxControl *control, int sheet, const Q
         onBoth(control, "SetRowHeight(int, int, int, int)", 1, h + std::max(give, 0) - g.value(), g.key(), sheet);
         if (give > 0)
             break;
+    }
+    // A row that received all its texts ask prints them whole; only a row grown short of that
+    // may hold a text paper cuts.
+    QVector<int> grown;
+    for (auto t = given.cbegin(); t != given.cend(); ++t) {
+        const QPair<int, int> row = asked.value(t.key());
+        if (t.value() > 0 && row.first + t.value() < row.second)
+            grown.append(t.key());
     }
     return grown;
 }
@@ -620,6 +654,23 @@ bool CellPrintLayout::findCutTexts(
     paper.setScale(pages.scale());
     // The last step may take a tenth of a millimetre off a row to keep the sheet on its page.
     const double shave = pages.scale();
+    // A row lower than one line of a font at the least size cuts every text in that font: asked
+    // once per font and height with one character, not painted text by text (a long table's rows
+    // squeezed onto their page are all that low).
+    QHash<QPair<quint64, qint64>, bool> lineFits;
+    auto oneLineFits = [&](const CellFormat &format, double height) {
+        const QPair<quint64, qint64> key(
+            (quint64(quint32(format.font)) << 32) | quint32(format.fontStyle), qRound64(height * 1000));
+        auto known = lineFits.constFind(key);
+        if (known != lineFits.constEnd())
+            return *known;
+        Cell probe;
+        probe.format = format;
+        probe.format.textStyle = 0;
+        probe.text = QStringLiteral("国");
+        paper.setValueSlack(0);
+        return *lineFits.insert(key, paper.printsWhole(QRectF(0, 0, 1e5, height), probe));
+    };
     bool found = false;
     for (int r : rows) {
         if (r < 1 || r > s.rows || s.rowHidden[r])
@@ -634,8 +685,19 @@ bool CellPrintLayout::findCutTexts(
                 continue;
             const QSizeF size(pages.colOffset(block.c2 + 1) - pages.colOffset(block.c1),
                 std::max(0.0, pages.rowOffset(r + 1) - pages.rowOffset(r) - shave));
-            paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
-            if (!paper.printsWhole(QRectF(QPointF(), size), s.cell(c, r))) {
+            const Cell &cell = s.cell(c, r);
+            bool whole = oneLineFits(cell.format, size.height());
+            if (whole) {
+                // A text prints whole when it fits at some size down to the least: asked at the
+                // least size alone, it is laid out once instead of at every size above it.
+                Cell least = cell;
+                const double own = cell.format.fontSize > 0 ? cell.format.fontSize : double(book.defaultFontSize);
+                if (own * pages.scale() > CellPainter::PaperFloorPoints && pages.scale() > 0)
+                    least.format.fontSize = CellPainter::PaperFloorPoints / pages.scale();
+                paper.setValueSlack(CellPainter::valueSlack(s, block.c1, block.c2) * pages.scale());
+                whole = paper.printsWhole(QRectF(QPointF(), size), least);
+            }
+            if (!whole) {
                 cutHere.append(c);
                 found = true;
             }

@@ -93,9 +93,17 @@ private:
     void onBoth(AxControl *control, const char *signature, const QVariant &a, const QVariant &b, const QVariant &c,
         const QVariant &d);
     int fitLinesToPage(AxControl *control, int sheet, bool rows, int first, int last, int printable, int &slack);
+    // What the height balancing reads of a row once: whether it holds a picture (and takes no
+    // part) or no text, and the height its texts ask (-1: not read yet).
+    struct RowFacts
+    {
+        bool read = false, picture = false, blank = false;
+        int need = -1;
+    };
     // One balancing of the row heights, the cells in cut (columns by row) asking one line at most;
-    // answers the rows it grew.
-    QVector<int> balanceOnce(AxControl *control, int sheet, const QHash<int, QVector<int>> &cut);
+    // answers the rows it grew short of what their texts ask.
+    QVector<int> balanceOnce(
+        AxControl *control, int sheet, const QHash<int, QVector<int>> &cut, QVector<RowFacts> &facts);
     // Adds to cut the texts of rows that paper does not print whole in the height they have;
     // false when there were none.
     static bool findCutTexts(
@@ -105,4 +113,5 @@ private:
     AxControl *m_mirror = nullptr;
     int m_columnSlack = 0;
     int m_rowSlack = 0;
+    bool m_capped = false; // the last balancing capped rows over the page
 };

@@ -314,6 +314,15 @@ inline QString squeezed(const QString &text)
     return out;
 }
 
+// The least size the office suite prints a run of an exported workbook at, as the README says:
+// 6 pt, and a number our print holds whole at barely 6 pt down to 5.3 pt (the suite keeps more room
+// around a number than our print). Sizes read to a third of a point.
+inline double leastOfficePoints(const QString &run)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*$"));
+    return number.match(run.trimmed()).hasMatch() ? 5.3 : 5.99;
+}
+
 // Whether text is one value alone, which "###" may stand for: a number, a date or a code, with
 // no space and no Chinese character in it.
 inline bool isValueAlone(const QString &text)

@@ -8,6 +8,10 @@
 //   a workbook of 2,000 rows against the direct write (at most 2),
 //   100 against 50 sheets and 50 against 25 (at most 2.2 each).
 // Exits with 1 when an export fails; the ratios are figures, not a verdict.
+// "bench_export rows N" instead exports one table of N rows of that form, 14 columns wide and
+// every fifth row blank, to a workbook, once, as the workspace does, and reports its wall clock,
+// processor time and the process's peak memory (before the export, with the table loaded, and
+// after it): run it in a process of its own.
 #include "CellControl.h"
 #include "CellDocument.h"
 #include "CellDocumentBuilder.h"
@@ -71,14 +75,18 @@ Cost median(int runs, const std::function<bool()> &work, bool children = false)
     return costs[costs.size() / 2];
 }
 
-QByteArray formTable(int sheets, int rows)
+// cols columns (more than 10 are wider than the page: the print shrinks their fonts); every
+// blankEvery-th row left blank, if given, for the rows beside it to take its height.
+QByteArray formTable(int sheets, int rows, int cols = 10, int blankEvery = 0)
 {
     CellDocumentBuilder builder;
     for (int s = 0; s < sheets; ++s) {
-        builder.sheet(s, rows, 10);
+        builder.sheet(s, rows, cols);
         CellSheet &sheet = builder.workbook().sheets[s];
         for (int r = 1; r <= rows; ++r) {
-            for (int c = 1; c <= 10; ++c) {
+            if (blankEvery > 0 && r % blankEvery == 0)
+                continue;
+            for (int c = 1; c <= cols; ++c) {
                 sheet.cell(c, r).text = c == 1 ? QStringLiteral("检验批 %1").arg(r) : QString::number(r * c * 1.25);
                 sheet.setEdge(CellSheet::Vertical, c, r, {2, -1});
                 sheet.setEdge(CellSheet::Horizontal, c, r, {2, -1});
@@ -94,10 +102,10 @@ struct Table
     std::unique_ptr<QAxWidget> control;
 };
 
-Table makeTable(const QString &folder, const QString &name, int sheets, int rows)
+Table makeTable(const QString &folder, const QString &name, int sheets, int rows, int cols = 10, int blankEvery = 0)
 {
     Table t;
-    const QByteArray bytes = formTable(sheets, rows);
+    const QByteArray bytes = formTable(sheets, rows, cols, blankEvery);
     t.path = QDir(folder).filePath(name + QStringLiteral(".ydk"));
     if (!writeTableFile(bytes, QByteArrayLiteral("<config/>"), t.path))
         return Table();
@@ -170,6 +178,30 @@ void report(const char *what, const Cost &c)
     std::printf("%-58s %8.0f ms wall %8.0f ms cpu\n", what, c.wallMs, c.cpuMs);
 }
 
+double peakMb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// One table of rows rows exported to a workbook once.
+int exportLargeTable(int rows)
+{
+    QTemporaryDir dir;
+    Table t = makeTable(dir.path(), QStringLiteral("large"), 1, rows, 14, 5);
+    if (!t.control)
+        return 2;
+    const double loaded = peakMb();
+    const QString book = dir.filePath(QStringLiteral("large.xls"));
+    const Cost cost = median(1, [&] { return exported(t, book, YDKPrintExport::Format::Workbook); });
+    if (cost.wallMs < 0)
+        return 1;
+    std::printf("workbook export, %d rows: %.0f ms wall, %.0f ms cpu, peak %.0f MB (%.0f MB loaded), %lld bytes\n",
+        rows, cost.wallMs, cost.cpuMs, peakMb(), loaded, QFileInfo(book).size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -177,6 +209,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     platform::registerFontSubstitutions();
     CellControl::registerControl();
+    if (argc == 3 && QByteArray(argv[1]) == "rows")
+        return exportLargeTable(QByteArray(argv[2]).toInt());
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);

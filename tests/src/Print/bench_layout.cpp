@@ -3,11 +3,16 @@
 // the sheet again: the processor time of 20 such rounds, idle waits not counted), and the preview
 // of 50 such records filled with demo values, a form a sheet (built, and built with every page
 // painted). Reports the median of five runs of each; the figures are compared with another
-// build's, never judged here.
+// build's, never judged here. "bench_layout cut" instead fits, as a print fits it, a one-page form
+// of 60 rows holding 10 and 100 remarks too long for any height the page can give their rows
+// (every third row blank), and reports the median processor time of five such first fits, and of
+// five layouts of it as the screen asks paper's.
 #include "DemoFill.h"
 
 #include "CellControl.h"
+#include "CellPrintLayout.h"
 #include "CellView.h"
+#include "CellWorkbook.h"
 #include "FontSubstitutions.h"
 #include "QAxWidget.h"
 #include "YDKPaperWidget.h"
@@ -39,6 +44,59 @@ double median(QVector<double> v)
     return v[v.size() / 2];
 }
 
+// 60 rows of 8 columns filling one page, readings in its cells and count remarks that paper cuts.
+// Each run's texts are its own, so that no measure kept from an earlier run makes a fit a second one.
+CellWorkbook cutRemarksForm(int count, int run)
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    s.resize(60, 8);
+    for (int c = 1; c <= 8; ++c)
+        s.colWidths[c] = 220;
+    for (int r = 1; r <= 60; ++r)
+        s.rowHeights[r] = 46;
+    const QString remark
+        = QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；").repeated(4);
+    int placed = 0;
+    for (int r = 1; r <= 60; ++r) {
+        if (r % 3 == 0)
+            continue;
+        for (int c = 1; c <= 8; ++c) {
+            Cell &cell = s.cell(c, r);
+            // The remarks spread over the rows, a reading in every other cell.
+            if (placed < count && (r * 8 + c) % std::max(1, 320 / std::max(count, 1)) == 0) {
+                cell.text = QStringLiteral("%1-%2：").arg(run).arg(++placed) + remark;
+                cell.format.textStyle = 2;
+            } else {
+                cell.text = QString::number(r * c * 1.25 + run * 1000);
+            }
+        }
+    }
+    return book;
+}
+
+int fitCutRemarks()
+{
+    for (int count : {10, 100}) {
+        QVector<double> fits, layouts;
+        for (int run = 0; run < 5; ++run) {
+            const CellWorkbook book = cutRemarksForm(count, count * 10 + run);
+            double start = processorMs();
+            const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
+            fits.append(processorMs() - start);
+            start = processorMs();
+            const CellPaperLayout paper = CellPrintLayout::layOut(book, 0);
+            layouts.append(processorMs() - start);
+            if (fitted.sheets.size() != 1 || paper.rowHeights.isEmpty())
+                return 1;
+        }
+        std::printf("first fit of a form with %d cut remarks: median %.1f ms, its paper layout %.1f ms of processor "
+                    "time\n",
+            count, median(fits), median(layouts));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -47,6 +105,8 @@ int main(int argc, char **argv)
     platform::registerFontSubstitutions();
     CellControl::registerControl();
     YDKPrintPaperFit::install();
+    if (argc == 2 && QByteArray(argv[1]) == "cut")
+        return fitCutRemarks();
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("Edit/Cache"));
     QByteArray document, config;

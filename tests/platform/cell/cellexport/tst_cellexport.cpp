@@ -52,6 +52,7 @@ void tst_CellExport::initTestCase()
 {
     CellControl::registerControl();
     QVERIFY(m_dir.isValid());
+    m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_CELLEXPORT_KEEP"));
 
     // Hostile texts and numbers beside merges, hidden lines, fills, borders and check boxes.
     {

@@ -232,6 +232,8 @@ private slots:
     void readersShowHashesWherePaperDoes();
     void officePrintsHashesWherePaperDoes();
     void officeShowsACutTextsBeginning();
+    void officeShowsEveryValueOnceWidened();
+    void officePrintsNothingUnderTheLeastSize();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
     void sheetNames_data();
@@ -260,6 +262,8 @@ private:
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
     QString cutForm();
+    // The sweep of values in columns of every width, exported at paper's sizes.
+    QString sweepForm();
     // The form of texts longer than a cell may hold, exported once.
     QString limitForm();
 

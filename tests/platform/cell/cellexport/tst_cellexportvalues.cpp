@@ -138,14 +138,14 @@ void tst_CellExport::readersShowHashesWherePaperDoes_data()
     QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
     QTest::newRow("code paper prints whole") << 5 << QStringLiteral("text|BG-7||1|10.5");
     QTest::newRow("date in a wide cell stays a text") << 6 << QStringLiteral("text|2026-12-15||1|10.5");
-    const QString hashedText = QStringLiteral("General;-General;General;\"###\"|0|10.5");
-    QTest::newRow("code paper prints as ###") << 7 << QStringLiteral("text|BG-2026-12-0001-0042-A|") + hashedText;
-    QTest::newRow("number kept as text paper prints as ###") << 8 << QStringLiteral("text|13912345678|") + hashedText;
+    QTest::newRow("code paper prints as ###") << 7 << QStringLiteral("text|BG-2026-12-0001-0042-A||0|10.5");
+    QTest::newRow("number kept as text paper prints as ###") << 8 << QStringLiteral("text|13912345678||0|10.5");
 }
 
-// A value paper prints as "###" is written at its size without shrinking, so a reader shows
-// "###" too (not the value at 3 pt); its value stays, a date as a date, a text as a text shown
-// "###" by its format. Others shrink as before.
+// A value paper prints as "###" is written at its size without shrinking, so a reader shows a
+// number or date as "###" too and a text cut at its column (not the value at 3 pt); its value
+// stays, a date as a date, a text as a text under no format that hides it. Others shrink as
+// before.
 void tst_CellExport::readersShowHashesWherePaperDoes()
 {
     QFETCH(int, column);
@@ -183,7 +183,8 @@ else:
     QCOMPARE(xlrd.output, read);
 }
 
-// The office suite prints "###" exactly where our paper does, and the other values whole.
+// The office suite prints "###" for the number and the date paper prints as "###", the code and
+// the number kept as text from their beginning, cut at their columns, and the other values whole.
 void tst_CellExport::officePrintsHashesWherePaperDoes()
 {
     const QString path = hashesForm();
@@ -200,10 +201,11 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
     // Side by side, the cells' "###" run together in the text layer.
     const QString shown
         = QString::fromUtf8(text.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
-    QVERIFY2(shown.count(QLatin1Char('#')) == 12, qPrintable(shown));
-    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14"),
-             QStringLiteral("BG-2026-12-0001-0042-A"), QStringLiteral("13912345678")})
+    QVERIFY2(shown.count(QLatin1Char('#')) == 6, qPrintable(shown));
+    for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
         QVERIFY2(!shown.contains(hashed), qPrintable(shown));
+    for (const QString &cut : {QStringLiteral("BG-2"), QStringLiteral("1391")})
+        QVERIFY2(shown.contains(cut), qPrintable(shown));
     for (const QString &whole :
         {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
         QVERIFY2(shown.contains(whole), qPrintable(shown));
@@ -316,4 +318,110 @@ void tst_CellExport::officeShowsACutTextsBeginning()
                          .arg(below);
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+// Values as forms hold them, alone and inside sentences: a norm reference, a bar's grade and
+// spacing, a date and a long number inside a sentence, a code, numbers, a date and a number kept
+// as text. Each stands in columns from 6 to 60 mm, on one line and wrapped, the first rows in 宋体
+// (which this machine prints with its substitute), the others in Arial: in the narrow columns
+// paper prints the values as "###" or cuts the sentences, in the wide ones it prints them whole.
+static const QStringList &sweepTexts()
+{
+    static const QStringList texts {QStringLiteral("GB 50204-2015"),
+        QStringLiteral("GB/T 1499.2-2018《钢筋混凝土用钢 第2部分：热轧带肋钢筋》"),
+        QStringLiteral("HRB400E 钢筋 Φ12@150"), QStringLiteral("钢筋于2026-12-15进场，复验合格"),
+        QStringLiteral("试件编号13900001111已送检"), QStringLiteral("HRB400E-2023-0158"), QStringLiteral("13812345678"),
+        QStringLiteral("1234567.89"), QStringLiteral("5.42"), QStringLiteral("2026-12-14"),
+        QStringLiteral("专业监理工程师 王建国"), QStringLiteral("13700002222")};
+    return texts;
+}
+
+static CellWorkbook sweepBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    const QVector<int> widths {60, 100, 160, 250, 400, 600};
+    const QStringList &texts = sweepTexts();
+    s.resize(texts.size() * 4, widths.size());
+    for (int col = 1; col <= widths.size(); ++col)
+        s.colWidths[col] = widths[col - 1];
+    for (int k = 0; k < texts.size(); ++k) {
+        for (int variant = 0; variant < 4; ++variant) {
+            const int row = k * 4 + variant + 1;
+            for (int col = 1; col <= widths.size(); ++col) {
+                Cell &cell = s.cell(col, row);
+                cell.text = texts[k];
+                cell.format.textStyle = variant % 2 ? 2 : 0;
+                cell.format.font = variant < 2 ? CellWorkbook::DefaultFont : 0;
+                cell.format.fontSize = 10.5;
+                if (k == texts.size() - 1)
+                    cell.format.numType = 7; // digits kept as text
+            }
+        }
+    }
+    return book;
+}
+
+// The sweep exported as the workspace exports it: at paper's sizes.
+QString tst_CellExport::sweepForm()
+{
+    const QString path = m_dir.filePath(QStringLiteral("sweep.xls"));
+    if (QFileInfo::exists(path))
+        return path;
+    CellControl control(nullptr);
+    control.setWorkbook(sweepBook());
+    return call(control, "ExportExcelFile(string, int)", {path, 3}).toInt() == 1 ? path : QString();
+}
+
+// No format hides a value: once a recipient widens the columns, the office suite prints every
+// value of the sweep whole, in every cell that holds it, and nowhere "###".
+void tst_CellExport::officeShowsEveryValueOnceWidened()
+{
+    const QString path = sweepForm();
+    QVERIFY(!path.isEmpty());
+    const officeconversion::PdfBatch widened
+        = officeconversion::printWidened(m_dir.filePath(QStringLiteral("sweep")), {path}, 20);
+    if (!widened.run.installed)
+        QSKIP("the office suite is not installed");
+    QVERIFY2(widened.run.finished && widened.run.exitCode == 0, qPrintable(widened.run.said));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), widened.pdfOf(path), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+    const QString shown = printcheck::squeezed(QString::fromUtf8(text.readAllStandardOutput()));
+    QVERIFY2(!shown.contains(QLatin1Char('#')), qPrintable(shown));
+    const CellSheet &s = sweepBook().sheets[0];
+    QStringList missing;
+    for (const QString &value : sweepTexts()) {
+        const QString whole = printcheck::squeezed(value);
+        const int cells = s.cols * 4;
+        if (shown.count(whole) < cells)
+            missing << QStringLiteral("%1: %2 of %3 cells").arg(value).arg(shown.count(whole)).arg(cells);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+// At the sheet's own size the office suite prints nothing of the sweep under the least size our
+// print uses, but a number our print holds at barely that size, a little smaller (as the README
+// says).
+void tst_CellExport::officePrintsNothingUnderTheLeastSize()
+{
+    const QString path = sweepForm();
+    QVERIFY(!path.isEmpty());
+    const QString folder = m_dir.filePath(QStringLiteral("sweep-print"));
+    // The suite sees the fonts this test prints with, as on a recipient's machine the file names
+    // the fonts its program printed with.
+    const officeconversion::Run run = officeconversion::convert(
+        m_dir.filePath(QStringLiteral("sweep-profile")), QStringLiteral("pdf"), folder, {path});
+    if (!run.installed)
+        QSKIP("the office suite is not installed");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    const QVector<printcheck::SizedText> sizes
+        = printcheck::readSizes(QDir(folder).filePath(QStringLiteral("sweep.pdf")));
+    QVERIFY(!sizes.isEmpty());
+    QStringList small;
+    for (const printcheck::SizedText &t : sizes) {
+        if (t.points < printcheck::leastOfficePoints(t.text))
+            small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
+    }
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }

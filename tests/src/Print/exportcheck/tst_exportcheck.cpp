@@ -3,10 +3,12 @@
 // exported as PDF, and exported as a workbook that the office suite prints to PDF. All give the
 // same number of pages, and no number, date or code is broken over two lines in what the program
 // writes itself, nor shortened into another value ("###" stands where one does not fit), and no
-// text is printed under 6 pt; where paper prints "###", so does the office suite's print of the
-// workbook. 导出 → PDF asks the question 打印 asks about cut cells, the screen
-// marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped workbook shows
-// every value under its stamp in the office suite's print, and its typed header and footer are printed as typed.
+// text is printed under 6 pt; where paper prints "###" for a number or a date, so does the office
+// suite's print of the workbook, and for a code it shows the code cut at its column; once every
+// column is widened, the suite prints every value whole. 导出 → PDF asks the question 打印 asks about cut cells, the
+// screen marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped
+// workbook shows every value under its stamp in the office suite's print, and its typed header and footer are printed
+// as typed.
 #include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
@@ -127,6 +129,15 @@ printcheck::PdfText pagesOf(const printcheck::PdfText &pdf, int first, int count
     return part;
 }
 
+// Whether the workbook keeps the cell's value as a text: what is neither a plain number nor a
+// date, or what its cell keeps as typed.
+bool writtenAsText(const Cell &cell)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,14})(\\.\\d+)?$"));
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return cell.format.numType == 7 || !(number.match(cell.text).hasMatch() || date.match(cell.text).hasMatch());
+}
+
 } // namespace
 
 class tst_ExportCheck : public QObject
@@ -146,6 +157,10 @@ private slots:
     void valuesWholeOrHashed();
     void officeHashesWhatPaperHashes_data();
     void officeHashesWhatPaperHashes();
+    void officeShowsEveryValueOnceWidened_data();
+    void officeShowsEveryValueOnceWidened();
+    void officePrintsNothingUnderTheLeastSize_data();
+    void officePrintsNothingUnderTheLeastSize();
     void exportAsksAsPrintAsks_data();
     void exportAsksAsPrintAsks();
     void screenMarksWhatPaperCuts_data();
@@ -178,6 +193,7 @@ private:
     QTemporaryDir m_temp;
     QVector<Case> m_cases;
     bool m_office = false;
+    officeconversion::PdfBatch m_widened; // the workbooks printed with every column widened
     QString m_stamped;
     QStringList m_stampValues;
 };
@@ -276,6 +292,8 @@ void tst_ExportCheck::initTestCase()
         return;
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
     m_office = true;
+    m_widened = officeconversion::printWidened(m_temp.filePath(QStringLiteral("widened")), files, 8);
+    QVERIFY2(m_widened.run.finished && m_widened.run.exitCode == 0, qPrintable(m_widened.run.said));
     qInfo("printed and exported %d tables in %.1f s; the office suite converted them in %.1f s", m_cases.size(),
         ours / 1000.0, clock.elapsed() / 1000.0);
 }
@@ -536,9 +554,9 @@ void tst_ExportCheck::officeHashesWhatPaperHashes_data()
     samePagesOnEveryRoad_data();
 }
 
-// The workbook as the office suite prints it: every cell paper prints as "###" (a number, a date,
-// a code or a number kept as text) shows "###" there too, never the value shrunk whole under
-// 6 pt.
+// The workbook as the office suite prints it: every number or date paper prints as "###" shows
+// "###" there too, and every code or number kept as text its beginning, cut at its column: never
+// the value shrunk whole under 6 pt, nor hidden behind a format.
 void tst_ExportCheck::officeHashesWhatPaperHashes()
 {
     QFETCH(int, index);
@@ -572,7 +590,11 @@ void tst_ExportCheck::officeHashesWhatPaperHashes()
             const bool run = std::any_of(part.words.begin(), part.words.end(), [&](const printcheck::Word &w) {
                 return w.page == 0 && hashes(w.text) && inside.isValid() && w.box.intersects(inside);
             });
-            if (!hashes(shown) && !run)
+            // Written as a text, the value shows cut at its column: its beginning, the rest clipped.
+            const QString value = printcheck::squeezed(c.fitted.sheets[s].cell(it.key().first, it.key().second).text);
+            if (writtenAsText(c.fitted.sheets[s].cell(it.key().first, it.key().second))
+                    ? shown.isEmpty() || !value.startsWith(shown.left(value.size()))
+                    : !hashes(shown) && !run)
                 faults << QStringLiteral("sheet %1 (%2, %3) \"%4\": office \"%5\"")
                               .arg(s + 1)
                               .arg(it.key().first)
@@ -582,6 +604,68 @@ void tst_ExportCheck::officeHashesWhatPaperHashes()
         firstPage += pages;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::officeShowsEveryValueOnceWidened_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// No format hides a value: with every column widened, the office suite prints every number, date
+// and code of the table whole, alone in its cell or inside a sentence.
+void tst_ExportCheck::officeShowsEveryValueOnceWidened()
+{
+    QFETCH(int, index);
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    const Case &c = m_cases[index];
+    const printcheck::PdfText widened = printcheck::readWords(m_widened.pdfOf(c.workbook));
+    QVERIFY(widened.ok);
+    QString shown;
+    for (const printcheck::Word &w : widened.words)
+        shown += w.text;
+    QStringList missing;
+    for (int s = 0; s < c.filled.sheets.size(); ++s) {
+        const CellSheet &sheet = c.filled.sheets[s];
+        for (int r = 1; r <= sheet.rows; ++r) {
+            for (int col = 1; col <= sheet.cols; ++col) {
+                const Cell &cell = sheet.cell(col, r);
+                const int m = sheet.mergeAt(col, r);
+                if (cell.text.isEmpty() || cell.contentHidden
+                    || (m >= 0 && (sheet.merges[m].c1 != col || sheet.merges[m].r1 != r)))
+                    continue;
+                for (const QString &token : unbreakable(cell.text)) {
+                    if (!shown.contains(token))
+                        missing << QStringLiteral("sheet %1 (%2, %3): %4").arg(s + 1).arg(col).arg(r).arg(token);
+                }
+            }
+        }
+    }
+    QVERIFY2(!shown.contains(QStringLiteral("###")), qPrintable(c.name));
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::officePrintsNothingUnderTheLeastSize_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// The office suite prints the workbook at the sheet's own print scale with nothing under the
+// least size our print uses.
+void tst_ExportCheck::officePrintsNothingUnderTheLeastSize()
+{
+    QFETCH(int, index);
+    if (!m_office)
+        QSKIP("the office suite is not installed");
+    const Case &c = m_cases[index];
+    const QVector<printcheck::SizedText> sizes = printcheck::readSizes(officePdf(c.workbook));
+    QVERIFY(!sizes.isEmpty());
+    QStringList small;
+    for (const printcheck::SizedText &t : sizes) {
+        if (t.points < printcheck::leastOfficePoints(t.text))
+            small << QStringLiteral("page %1 \"%2\" at %3 pt").arg(t.page + 1).arg(t.text).arg(t.points);
+    }
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 void tst_ExportCheck::exportAsksAsPrintAsks_data()
