@@ -235,18 +235,16 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet) const
     if (edges.isEmpty())
         return std::nullopt;
     const SheetBlocks blocks(m_control, sheet, cells);
-    // A configured cell inside a block stands for the block, which Tab meets at its top-left.
-    QHash<QPair<int, int>, bool> named;
+    // A configured cell inside a block stands for the block, which Tab meets at its top-left:
+    // 1 where the user types its value, 2 where the program computes it, by cell.
+    QVector<qint8> named(count, 0);
     const QHash<QPair<int, int>, bool> configured = configuredCells(sheet);
     for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
         if (it.key().first > cells.cols || it.key().second > cells.rows)
             continue;
         const QPoint at = blocks.topLeft(it.key().first, it.key().second, cells.cols);
-        auto known = named.find({at.x(), at.y()});
-        if (known == named.end())
-            named.insert({at.x(), at.y()}, it.value());
-        else if (!it.value())
-            *known = false;
+        qint8 &state = named[(at.y() - 1) * cells.cols + at.x() - 1];
+        state = it.value() && state != 2 ? 1 : 2;
     }
     auto formText = [&](int k) { return (cells.inputs.at(k) & kFormTextInput) != 0; };
     // A row with check cells is one of choices: they are ticked, and its blanks hold nothing.
@@ -271,19 +269,20 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet) const
         return true;
     };
     QPolygon stops;
-    for (int k = 0; k < count; ++k) {
-        const int column = k % cells.cols + 1, row = k / cells.cols + 1;
-        const int input = cells.inputs.at(k);
-        // Check cells are ticked, not typed into; Tab meets a block at its top-left only.
-        if (types.at(k) == 4 || locked(input) || blocks.topLeft(column, row, cells.cols) != QPoint(column, row))
-            continue;
-        const auto it = named.constFind({column, row});
-        const bool typed = it != named.cend()
-            ? it.value()
-            // a blank of the ruled form
-            : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow.at(row) && !bracket(column, row);
-        if (typed)
-            stops.append(QPoint(column, row));
+    for (int row = 1, k = 0; row <= cells.rows; ++row) {
+        for (int column = 1; column <= cells.cols; ++column, ++k) {
+            // Check cells are ticked, not typed into; Tab meets a block at its top-left only.
+            const int b = blocks.owner.at(k);
+            if (types.at(k) == 4 || locked(cells.inputs.at(k))
+                || (b >= 0 && blocks.blocks.at(b).topLeft() != QPoint(column, row)))
+                continue;
+            const bool typed = named.at(k) != 0
+                ? named.at(k) == 1
+                // a blank of the ruled form
+                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow.at(row) && !bracket(column, row);
+            if (typed)
+                stops.append(QPoint(column, row));
+        }
     }
     return stops;
 }
