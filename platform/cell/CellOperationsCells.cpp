@@ -133,19 +133,26 @@ struct CellOperations::Cells
         const CellSheet *s = x.sheetAt(a.i(4));
         if (c2 < c1 || r2 < r1 || (c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
             return QVariant::fromValue(edges);
-        edges.reserve(int((c2 - c1 + 1) * (r2 - r1 + 1)));
+        edges.resize(int((c2 - c1 + 1) * (r2 - r1 + 1)));
+        if (!s)
+            return QVariant::fromValue(edges);
+        // Straight from the sheet's lines, a row of them at a time: a form's whole sheet is read
+        // when Tab's stops are asked for.
+        int *out = edges.data();
+        const int cols = s->cols;
         for (qint64 r = r1; r <= r2; ++r) {
-            for (qint64 c = c1; c <= c2; ++c) {
-                if (!s || !s->isCell(int(c), int(r))) {
-                    edges.append(0);
+            if (r < 1 || r > s->rows) {
+                out += c2 - c1 + 1;
+                continue;
+            }
+            const CellBorder *left = s->vEdges.constData() + (r - 1) * (cols + 1);
+            const CellBorder *top = s->hEdges.constData() + (r - 1) * cols;
+            const CellBorder *bottom = top + cols;
+            for (qint64 c = c1; c <= c2; ++c, ++out) {
+                if (c < 1 || c > cols)
                     continue;
-                }
-                const int col = int(c), row = int(r);
-                auto ruled = [](const CellBorder &b) { return b.style > 1; };
-                edges.append((ruled(s->edge(CellSheet::Vertical, col, row)) ? 1 : 0)
-                    | (ruled(s->edge(CellSheet::Horizontal, col, row)) ? 2 : 0)
-                    | (ruled(s->edge(CellSheet::Vertical, col + 1, row)) ? 4 : 0)
-                    | (ruled(s->edge(CellSheet::Horizontal, col, row + 1)) ? 8 : 0));
+                *out = (left[c - 1].style > 1 ? 1 : 0) | (top[c - 1].style > 1 ? 2 : 0) | (left[c].style > 1 ? 4 : 0)
+                    | (bottom[c - 1].style > 1 ? 8 : 0);
             }
         }
         return QVariant::fromValue(edges);
