@@ -2,8 +2,13 @@
 // the thread's processor time, which other work on a shared machine disturbs far less.
 #pragma once
 
+#include "CellControl.h"
+#include "ProgramFolder.h"
+
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <ctime>
@@ -117,4 +122,13 @@ inline void printCase(QTextStream &out, const QString &name, const Timing &t)
     out << "case: " << name << ".best " << QString::number(t.best, 'f', 3) << " ms\n";
     out << "case: " << name << ".cpu " << QString::number(t.cpuMedian, 'f', 3) << " ms\n";
     out.flush();
+}
+
+// What a benchmark of opened tables does first: the demo templates' log lines (tolerances, missing
+// mark pictures at every open) off, a program folder of its own, our control registered.
+inline void prepareTableBenchmark(const QTemporaryDir &programFolder)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("ydk.*=false"));
+    platform::setProgramFolderOverride(programFolder.path());
+    CellControl::registerControl();
 }

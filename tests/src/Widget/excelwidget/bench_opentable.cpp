@@ -315,12 +315,9 @@ int check(Bench &bench, const QString &mode, const QString &folder, const QStrin
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // The demo template's tolerances and missing mark pictures would be logged at every open.
-    QLoggingCategory::setFilterRules(QStringLiteral("ydk.*=false"));
     QTextStream out(stdout);
     QTemporaryDir dir;
-    platform::setProgramFolderOverride(dir.path());
-    CellControl::registerControl();
+    prepareTableBenchmark(dir);
 
     const RealisticTable realistic = buildRealisticTable();
     const QString realisticPath = dir.filePath(QStringLiteral("realistic-10x200x30.ydk"));

@@ -166,12 +166,9 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // The demo template's tolerances and missing mark pictures would be logged at every open.
-    QLoggingCategory::setFilterRules(QStringLiteral("ydk.*=false"));
     QTextStream out(stdout);
     QTemporaryDir dir;
-    platform::setProgramFolderOverride(dir.path());
-    CellControl::registerControl();
+    prepareTableBenchmark(dir);
 
     QStringList args = app.arguments().mid(1);
     int rounds = 1;
