@@ -183,12 +183,13 @@ public:
     // ---- The cells a user fills (YDKCllWidgetUserCells.cpp)
     // The cells of the sheet a user fills, in reading order, as the control's TabCells asks for
     // them: every open cell the configuration names for the user (inputs, header values, names,
-    // dates, numbers, readings) and every blank the form's lines rule; never a check cell, a
-    // locked cell, a text of the form itself (a label, a tolerance, a fixed value) or a cell the
-    // program computes (minimum and inspected counts of rows of readings, check records,
-    // results, conclusions, summaries and ledger rows taken from other tables, a log's weekday).
-    // nullopt on a sheet no line rules, which is no form (every cell takes input), and when the
-    // control cannot say what its cells are.
+    // dates, numbers, readings; a block by its top-left) and every blank the form's lines rule;
+    // never a check cell, a locked cell, a text of the form itself (a label, a tolerance, a fixed
+    // value), a blank nobody fills (in a row of check cells, or a block over several rows beside
+    // labels) or a cell the program computes (minimum and inspected counts of rows of readings,
+    // check records, results, conclusions, summaries and ledger rows taken from other tables, a
+    // log's weekday). nullopt on a sheet no line rules, which is no form (every cell takes
+    // input), and when the control cannot say what its cells are.
     std::optional<QPolygon> userCells(int sheet) const;
     // Every cell of the sheet the configuration names, (column, row): true where the user types
     // its value, false where the program computes it.
