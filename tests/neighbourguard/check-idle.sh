@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the loaded mode's check of its neighbours' work (scripts/neighbour-work) on neighbours of
-# its own: a build and an office loop that work, a build paused with SIGSTOP, an office loop that
-# converts nothing and busy loops that are paused. Each is alive; the idle ones must be named,
-# and none once every one has worked. Usage: check-idle.sh <scripts/neighbour-work>
+# its own: a build and an office loop that work, a build paused with SIGSTOP, a build whose every
+# compile fails (ninja itself, run again and again), an office loop that converts nothing and busy
+# loops that are paused. Each is alive; the idle ones must be named, and only the failing build
+# and the empty office loop once every other one has worked. Then what ninja wrote is judged
+# line by line: a failed step is no work. Usage: check-idle.sh <scripts/neighbour-work>
 set -euo pipefail
 . "$1"
+command -v ninja >/dev/null || { echo "check-idle.sh runs ninja, which is not on the path" >&2; exit 1; }
 state=$(mktemp -d)
 pids=()
 finish() {
@@ -28,6 +31,28 @@ worker() { # <file> <line>
     : >"$1.flag"
   done
 }
+# A build whose every compile fails, run as scripts/test runs its builds (ninja's output appended
+# to steps-<n>), a round each time the last was looked at; $1.rounds has a line for each round.
+failing=$state/failing
+mkdir "$failing"
+cat >"$failing/build.ninja" <<'NINJA'
+rule cc
+  command = sh -c 'echo "$out: error: no such file" >&2; exit 1'
+  description = Building CXX object $out
+build a.o: cc
+build b.o: cc
+build c.o: cc
+build d.o: cc
+NINJA
+failing_build() { # <file>
+  while :; do
+    NINJA_STATUS="[%f/%t] " ninja -C "$failing" -j 4 >>"$1" 2>/dev/null || true
+    echo round >>"$1.rounds"
+    while [ -e "$1.flag" ]; do sleep 0.01; done
+    : >"$1.flag"
+  done
+}
+rounds() { if [ -f "$state/steps-3.rounds" ]; then wc -l <"$state/steps-3.rounds"; else echo 0; fi; }
 start() { # <name> <command...>
   local name=$1
   shift
@@ -37,6 +62,7 @@ start() { # <name> <command...>
 }
 start build-1 worker "$state/steps-1" "[1/100] Building CXX object a.o"
 start build-2 worker "$state/steps-2" "[1/100] Building CXX object b.o"
+start build-3 failing_build "$state/steps-3"
 start office-1 worker "$state/conversions" 1
 start office-2 sleep 600 # a loop that converts nothing
 start busy-loops bash -c 'while :; do :; done'
@@ -44,9 +70,11 @@ start busy-loops bash -c 'while :; do :; done'
 for file in steps-1 steps-2 conversions; do
   for _ in $(seq 2000); do [ -s "$state/$file" ] && break; sleep 0.01; done
 done
-kill -STOP "${pids[1]}" "${pids[4]}" # the second build and the busy loops, paused
+# The failing build waits for a look after its second round.
+for _ in $(seq 6000); do [ "$(rounds)" -ge 2 ] && break; sleep 0.01; done
+kill -STOP "${pids[1]}" "${pids[5]}" # the second build and the busy loops, paused
 # Stopped once their state says so (T), not when the signal was sent.
-for pid in "${pids[1]}" "${pids[4]}"; do
+for pid in "${pids[1]}" "${pids[5]}"; do
   for _ in $(seq 6000); do
     read -r line <"/proc/$pid/stat"
     fields=(${line##*) })
@@ -74,21 +102,58 @@ worked() { # <names> <before>
 
 failed=0
 before=$(neighbour_counts "$state")
+had=$(rounds)
 worked "build-1 office-1" "$before"
+# The failing build ran a whole round of failed compiles since.
+for _ in $(seq 6000); do [ "$(rounds)" -gt "$had" ] && break; sleep 0.01; done
+if [ "$(rounds)" -le "$had" ] || ! grep -q '^FAILED: ' "$state/steps-3"; then
+  echo "the failing build ran no round of failed compiles within 60 s" >&2
+  failed=1
+fi
 idle=$(idle_neighbours "$before" "$(neighbour_counts "$state")")
-if [ "$idle" != " build-2 office-2 busy-loops" ]; then
-  echo "paused and idle neighbours: expected build-2 office-2 busy-loops, the check named:${idle:- none}" >&2
+if [ "$idle" != " build-2 build-3 office-2 busy-loops" ]; then
+  echo "paused and idle neighbours: expected build-2 build-3 office-2 busy-loops, the check named:${idle:- none}" >&2
   failed=1
 fi
 
-# Once going on again, every neighbour that works passes; the idle office loop is still named.
-kill -CONT "${pids[1]}" "${pids[4]}"
+# Once going on again, every neighbour that works passes; the failing build and the idle office
+# loop are still named.
+kill -CONT "${pids[1]}" "${pids[5]}"
 before=$(neighbour_counts "$state")
 worked "build-1 build-2 office-1 busy-loops" "$before"
 idle=$(idle_neighbours "$before" "$(neighbour_counts "$state")")
-if [ "$idle" != " office-2" ]; then
-  echo "working neighbours: expected only office-2 idle, the check named:${idle:- none}" >&2
+if [ "$idle" != " build-3 office-2" ]; then
+  echo "working neighbours: expected only build-3 office-2 idle, the check named:${idle:- none}" >&2
   failed=1
 fi
+
+# What a build's ninja wrote by one look and by the next, and whether the build worked between: a
+# step counts once it finished without "FAILED:" and ninja wrote on past it; a build that ended
+# whole counts. A row: case | output by the first look | by the second | whole builds by the
+# first | by the second | verdict ("\n" parts lines, "\033" is the escape character).
+judged=$state/judged
+mkdir "$judged"
+echo "build-1 0" >"$judged/pids"
+ones() { local i; for ((i = 0; i < $1; i++)); do echo 1; done; }
+while IFS='|' read -r what was now built builtNow verdict; do
+  printf '%b' "$was" >"$judged/steps-1"
+  ones "$built" >"$judged/builds"
+  counts=$(neighbour_counts "$judged")
+  printf '%b' "$now" >"$judged/steps-1"
+  ones "$builtNow" >"$judged/builds"
+  idle=$(idle_neighbours "$counts" "$(neighbour_counts "$judged")")
+  got=$([ -n "$idle" ] && echo idle || echo worked)
+  if [ "$got" != "$verdict" ]; then
+    echo "$what: expected the build $verdict, the check found it $got" >&2
+    failed=1
+  fi
+done <<'ROWS'
+a failed step whose FAILED line ninja still holds||[1/4] Building CXX object a.o\n|0|0|idle
+a failed step with a step after it||[1/4] Building CXX object a.o\nFAILED: a.o \nc++ -c a.cpp\na.cpp:1: error: x\n[2/4] Building CXX object b.o\nFAILED: b.o \n|0|0|idle
+a failed step in colour||[1/4] Building CXX object a.o\n\033[31mFAILED: \033[0ma.o \n[2/4] Building CXX object b.o\n|0|0|idle
+a console step whose output comes before its FAILED line, and the next run's||[0/1] Re-checking globbed directories...\n-- Configuring\nFAILED: build.ninja \ncmake --regenerate-during-build\nninja: build stopped: subcommand failed.\n[0/1] Re-checking globbed directories...\n|0|0|idle
+a compile that failed and one that did not||[1/4] Building CXX object a.o\nFAILED: a.o \n[2/4] Building CXX object b.o\n[3/4] Building CXX object c.o\n|0|0|worked
+a build that ended whole since its last step|[1/2] Building CXX object a.o\n[2/2] Linking CXX executable x\n|[1/2] Building CXX object a.o\n[2/2] Linking CXX executable x\n|0|1|worked
+ROWS
 [ "$failed" = 0 ] && echo "the check names every neighbour that did no work, and no other"
 exit "$failed"
