@@ -1,0 +1,6 @@
+#include "WaitHelpers.h"
+
+void breatheOut()
+{
+    QThread::msleep(20);
+}
