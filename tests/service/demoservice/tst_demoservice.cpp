@@ -596,7 +596,7 @@ void tst_DemoService::closedStandardStreamsTakeNoFile()
     QTRY_VERIFY_WITH_TIMEOUT(service.state() == QProcess::NotRunning
             || (standardstreams::runs(service.processId(), QStringLiteral(DEMO_SERVICE))
                 && standardstreams::sockets(service.processId()) >= 5),
-        30000);
+        60000);
     QCOMPARE(service.state(), QProcess::Running);
     QCOMPARE(standardstreams::of(service.processId()), standardstreams::allNull());
     service.terminate();

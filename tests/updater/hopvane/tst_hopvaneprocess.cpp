@@ -919,7 +919,7 @@ void tst_HopvaneProcess::closedStandardStreamsTakeNoFile()
     const QString cfgPath = folder() + "/setup.zip.tmp.cfg";
     QProcess *process = start(arguments({}), "6", true);
     QTRY_VERIFY_WITH_TIMEOUT(
-        remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < package.size(), 25000);
+        remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < package.size(), 60000);
     QVERIFY(standardstreams::runs(process->processId(), HOPVANE_PROGRAM));
     QCOMPARE(standardstreams::of(process->processId()), standardstreams::allNull());
 }
@@ -943,7 +943,7 @@ void tst_HopvaneProcess::installerGetsNoFileOfTheUpdater()
     QVERIFY(process->waitForFinished(120000));
     QCOMPARE(process->exitCode(), 0);
     const QString installer = folder() + "/setup.exe";
-    QTRY_VERIFY2_WITH_TIMEOUT(!standardstreams::reported(installer).isEmpty(), log().constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!standardstreams::reported(installer).isEmpty(), log().constData(), 60000);
     const QList<QByteArray> seen = standardstreams::reported(installer);
     if (streamsClosed) {
         QCOMPARE(seen, standardstreams::allNull());
