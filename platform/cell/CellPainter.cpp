@@ -343,6 +343,14 @@ const QImage &CellPainter::shownPicture(int index, const QSize &size)
     return shown.image;
 }
 
+qint64 CellPainter::shownPictureBytes() const
+{
+    qint64 bytes = 0;
+    for (const ShownPicture &shown : m_shownOrder)
+        bytes += shown.image.sizeInBytes();
+    return bytes;
+}
+
 void CellPainter::forgetShownPictures()
 {
     m_shownPictures.clear();

@@ -191,6 +191,8 @@ public:
     static constexpr qint64 ShownPictureBytes = 16 << 20;
     // Tests only: how many pictures were scaled for the screen so far.
     int pictureScalings() const { return m_pictureScalings; }
+    // Tests only: the bytes of the scaled pictures kept, counted on the pictures themselves.
+    qint64 shownPictureBytes() const;
 
     // The shown cells outside merged blocks, then every block that reaches the grid, each block
     // at blockRect (its whole extent, which may run beyond the grid).

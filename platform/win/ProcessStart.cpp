@@ -1,5 +1,7 @@
 #include "ProcessStart.h"
 
+#include "StandardStreams.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -23,21 +25,14 @@ platform::DetachedStartHandler &startHandler()
 }
 
 // The started program begins as from a login shell, owing nothing to the program that started
-// it: standard input, output and error only (a closed one on /dev/null, so the program's first
-// file does not become its output), every signal at its default and none blocked. Without this
-// it would hold the starter's files, sockets and locks open for as long as it runs, and ignore
-// the hang-up and interrupts the starter chose to ignore. Only calls that are safe after a fork.
+// it: standard input, output and error only, each the starter's own or /dev/null (a file, socket
+// or pipe the starter opened at one of those numbers, or one closed at the call, would become
+// the program's input or output), every signal at its default and none blocked. Without this it
+// would hold the starter's files, sockets and locks open for as long as it runs, and ignore the
+// hang-up and interrupts the starter chose to ignore. Only calls that are safe after a fork.
 void startClean(int keep, int openLimit)
 {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) < 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            if (null >= 0 && null != fd) {
-                ::dup2(null, fd);
-                ::close(null);
-            }
-        }
-    }
+    platform::settleStandardStreamsForExec();
     // keep, the report pipe, closes at the exec itself.
 #ifdef SYS_close_range
     const bool ranged = keep < 3 ? ::syscall(SYS_close_range, 3U, ~0U, 0U) == 0

@@ -12,6 +12,7 @@
 #include "NamedMutex.h"
 #include "NetworkCheck.h"
 #include "ShowMessageBox.h"
+#include "StandardStreams.h"
 #include "UpdateParams.h"
 #include "UpdaterStrings.h"
 #include "WindowPresenter.h"
@@ -107,6 +108,9 @@ int runUpdater(const std::wstring &commandLine)
 
 int main(int argc, char **argv)
 {
+    // Started with them closed, the log or a connection would take standard output, and the
+    // installer would inherit it.
+    platform::claimStandardStreams();
     // A display shows the windows; without one the run goes on offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))

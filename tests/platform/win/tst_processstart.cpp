@@ -1,5 +1,6 @@
 #include "ProcessStart.h"
 #include "ShellOpen.h"
+#include "StandardStreamsSeen.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,8 @@ private slots:
     void startsClean();
     void closedStandardDescriptorsGetNull_data();
     void closedStandardDescriptorsGetNull();
+    void ownFilesAtStandardDescriptorsGetNull_data();
+    void ownFilesAtStandardDescriptorsGetNull();
     void startsInASessionOfItsOwn_data();
     void startsInASessionOfItsOwn();
     void applicationForFileType_data();
@@ -120,16 +124,55 @@ int starterMain(char **argv)
         ::pause();
 }
 
+// Opens what kind names ("file", "socket", "pipe", "cloexec": a file with close-on-exec) at fd,
+// a standard descriptor the starter closed, as its own work would when the number is the lowest
+// free one; without close-on-exec unless asked. held names the file.
+bool openAt(int fd, const QByteArray &kind, const QByteArray &held)
+{
+    int opened = -1;
+    int other = -1; // the pipe's other end, kept open as the starter's work would
+    if (kind == "file" || kind == "cloexec") {
+        opened = ::open(held.constData(), O_RDWR | O_CREAT, 0600);
+    } else if (kind == "socket") {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0) {
+            opened = pair[0];
+            other = pair[1];
+        }
+    } else if (kind == "pipe") {
+        int ends[2];
+        if (::pipe(ends) == 0) {
+            opened = fd == 0 ? ends[0] : ends[1];
+            other = fd == 0 ? ends[1] : ends[0];
+        }
+    }
+    if (opened < 0)
+        return false;
+    if (other == fd)
+        other = ::fcntl(other, F_DUPFD, 3);
+    if (opened != fd) {
+        if (::dup2(opened, fd) != fd)
+            return false;
+        ::close(opened);
+    }
+    return kind != "cloexec" || ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
 // A starter whose standard descriptors named in argv[2] ("0,2") are closed, as a program
-// started from a closed terminal or by a service has them: starts the installer and ends.
+// started from a closed terminal or by a service has them: starts the program argv[4] and ends.
+// A descriptor given as "1:file" (or socket, pipe, cloexec) is closed, then takes a file of the
+// starter's own work (the file: argv[3]).
 int closedStarterMain(char **argv)
 {
-    for (const QByteArray &fd : QByteArray(argv[2]).split(','))
-        ::close(fd.toInt());
-    return platform::startDetached(
-               QString::fromLocal8Bit(argv[4]), {QStringLiteral("--installer"), QString::fromLocal8Bit(argv[3])})
-        ? 0
-        : 1;
+    const QList<QByteArray> entries = QByteArray(argv[2]).split(',');
+    for (const QByteArray &entry : entries)
+        ::close(entry.split(':').first().toInt());
+    for (const QByteArray &entry : entries) {
+        const QList<QByteArray> parts = entry.split(':');
+        if (parts.size() > 1 && !openAt(parts.first().toInt(), parts.at(1), argv[3]))
+            return 2;
+    }
+    return platform::startDetached(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }
 
 QMap<QByteArray, QByteArray> readReport(const QString &path)
@@ -156,6 +199,21 @@ QPair<qint64, qint64> sessionAndGroup(qint64 pid)
     // After the name in parentheses: state, parent, group, session.
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     return fields.size() > 3 ? qMakePair(fields.at(3).toLongLong(), fields.at(2).toLongLong()) : qMakePair(-1LL, -1LL);
+}
+
+// Runs the closed starter (argv[2] as spec) on a copy of streams_helper at installer, which
+// reports into installer + ".streams". The helper claims nothing of its own, unlike this
+// program, whose start would put /dev/null on what it found closed and so hide the starter's
+// fault. False when the starter failed.
+bool startFromClosedStarter(const QByteArray &spec, const QString &installer)
+{
+    if (!QFile::copy(QStringLiteral(STREAMS_HELPER), installer))
+        return false;
+    QProcess starter;
+    starter.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--closed-starter"), QString::fromLatin1(spec), installer + QStringLiteral(".held"),
+            installer});
+    return starter.waitForFinished(20000) && starter.exitStatus() == QProcess::NormalExit && starter.exitCode() == 0;
 }
 
 } // namespace
@@ -275,19 +333,48 @@ void tst_ProcessStart::closedStandardDescriptorsGetNull()
 {
     QFETCH(QByteArray, closed);
     QTemporaryDir dir;
-    const QString report = dir.filePath(QStringLiteral("report"));
-    QProcess starter;
-    starter.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--closed-starter"), QString::fromLatin1(closed), report,
-            QCoreApplication::applicationFilePath()});
-    QVERIFY(starter.waitForFinished(20000));
-    QCOMPARE(starter.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 20000);
-    const QMap<QByteArray, QByteArray> seen = readReport(report);
-    QCOMPARE(seen.value("fds"), QByteArray("0 1 2"));
+    const QString installer = dir.filePath(QStringLiteral("installer"));
+    QVERIFY(startFromClosedStarter(closed, installer));
+    QTRY_VERIFY_WITH_TIMEOUT(!standardstreams::reported(installer).isEmpty(), 20000);
+    QCOMPARE(standardstreams::reportedDescriptors(installer), QByteArray("0 1 2"));
     for (int fd = 0; fd <= 2; ++fd) {
-        const QByteArray at = seen.value("fd" + QByteArray::number(fd));
+        const QByteArray at = standardstreams::reported(installer).at(fd);
         if (closed.split(',').contains(QByteArray::number(fd)))
+            QCOMPARE(at, QByteArray("/dev/null"));
+        else
+            QVERIFY2(at.startsWith("pipe:"), at.constData()); // QProcess's channels
+    }
+}
+
+void tst_ProcessStart::ownFilesAtStandardDescriptorsGetNull_data()
+{
+    QTest::addColumn<QByteArray>("starter"); // closed descriptors, and what the starter opened there
+    QTest::newRow("file at input") << QByteArray("0:file");
+    QTest::newRow("socket at output") << QByteArray("1:socket");
+    QTest::newRow("pipe at error") << QByteArray("2:pipe");
+    QTest::newRow("pipe at input") << QByteArray("0:pipe");
+    QTest::newRow("file, socket and pipe") << QByteArray("0:file,1:socket,2:pipe");
+    QTest::newRow("input closed, pipe at output") << QByteArray("0,1:pipe");
+    QTest::newRow("close-on-exec file at output") << QByteArray("1:cloexec");
+}
+
+// A starter that closed a standard descriptor and whose own work then took the number (a log
+// file, a connection, a pipe to a thread): the program it starts finds /dev/null there, never
+// the starter's file as its input or output, and the others as the starter began with them.
+void tst_ProcessStart::ownFilesAtStandardDescriptorsGetNull()
+{
+    QFETCH(QByteArray, starter);
+    QTemporaryDir dir;
+    const QString installer = dir.filePath(QStringLiteral("installer"));
+    QVERIFY(startFromClosedStarter(starter, installer));
+    QTRY_VERIFY_WITH_TIMEOUT(!standardstreams::reported(installer).isEmpty(), 20000);
+    QCOMPARE(standardstreams::reportedDescriptors(installer), QByteArray("0 1 2"));
+    QList<QByteArray> taken;
+    for (const QByteArray &entry : starter.split(','))
+        taken << entry.split(':').first();
+    for (int fd = 0; fd <= 2; ++fd) {
+        const QByteArray at = standardstreams::reported(installer).at(fd);
+        if (taken.contains(QByteArray::number(fd)))
             QCOMPARE(at, QByteArray("/dev/null"));
         else
             QVERIFY2(at.startsWith("pipe:"), at.constData()); // QProcess's channels

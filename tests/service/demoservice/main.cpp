@@ -3,6 +3,7 @@
 // Prints one line "ready document=URL weather=URL member=URL record=URL update=URL" once it
 // listens.
 #include "DemoService.h"
+#include "StandardStreams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -13,6 +14,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Started with them closed, a data file or a listening socket would take standard output and
+    // get the "ready" line.
+    platform::claimStandardStreams();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("dir"));

@@ -6,6 +6,7 @@
 #include "DemoServiceProcess.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
+#include "StandardStreamsSeen.h"
 #include "YDKDirectoryTreeNode.h"
 #include "YDKMemberWebApi.h"
 #include "YDKMessageBox.h"
@@ -48,6 +49,7 @@ private slots:
     void operationRecordsAreKept();
     void updateServiceOffersNothingNewer();
     void everyDemoReplyReadsWhole();
+    void closedStandardStreamsTakeNoFile();
 
 private:
     bool startService();
@@ -580,6 +582,26 @@ void tst_DemoService::everyDemoReplyReadsWhole()
         = server->getAvgTemplate(demolibrary::city(), day.toString(Qt::ISODate), day.addDays(2).toString(Qt::ISODate));
     QCOMPARE(averages.size(), 3);
     QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QStringLiteral(", "))));
+}
+
+// Started with its standard streams closed (as a service manager may start it), the double has
+// /dev/null there once it listens, not a data file or a listening socket, which its "ready"
+// line would otherwise go into.
+void tst_DemoService::closedStandardStreamsTakeNoFile()
+{
+    QProcess service;
+    standardstreams::startClosed(service, QStringLiteral(DEMO_SERVICE),
+        {QStringLiteral("--free-ports"), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("closed-streams"))});
+    // Its five services listen.
+    QTRY_VERIFY_WITH_TIMEOUT(service.state() == QProcess::NotRunning
+            || (standardstreams::runs(service.processId(), QStringLiteral(DEMO_SERVICE))
+                && standardstreams::sockets(service.processId()) >= 5),
+        60000);
+    QCOMPARE(service.state(), QProcess::Running);
+    QCOMPARE(standardstreams::of(service.processId()), standardstreams::allNull());
+    service.terminate();
+    QVERIFY(service.waitForFinished(10000));
+    QCOMPARE(service.exitCode(), 0);
 }
 
 QTEST_MAIN(tst_DemoService)

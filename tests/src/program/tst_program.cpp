@@ -3,6 +3,7 @@
 #include "CommitFixture.h"
 #include "MemberAccounts.h"
 #include "ProgramFixture.h"
+#include "StandardStreamsSeen.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -37,11 +38,14 @@ private slots:
     void autoLoginReachesTheMainWindowAndForcedLogoutShutsDown();
     void updateKilledWhilePutInPlaceEndsAtStart();
     void damagedUpdateIsSaidOnce();
+    void updaterGetsNoFileOfTheProgram_data();
+    void updaterGetsNoFileOfTheProgram();
 
 private:
     // Starts YDK; answer is the dialog seam's level. A home other than the fixture's stands for
-    // another user of the machine: own configuration, data and temporary folders.
-    QProcess *start(int answer, int autoLoginDelay = 0, const QString &home = QString());
+    // another user of the machine: own configuration, data and temporary folders. streamsClosed:
+    // started with standard input, output and error closed (its output is then not seen).
+    QProcess *start(int answer, int autoLoginDelay = 0, const QString &home = QString(), bool streamsClosed = false);
     // Waits, keeping the double answering, until the output holds the text.
     bool waitForOutput(QProcess *process, const QString &text);
     bool waitForEnd(QProcess *process);
@@ -74,7 +78,7 @@ void tst_Program::cleanup()
     m_fixture.reset();
 }
 
-QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home)
+QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home, bool streamsClosed)
 {
     auto *process = new QProcess;
     m_processes.append(process);
@@ -91,7 +95,10 @@ QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home
     }
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(ProgramFixture::programFile(), QStringList());
+    if (streamsClosed)
+        standardstreams::startClosed(*process, ProgramFixture::programFile(), {});
+    else
+        process->start(ProgramFixture::programFile(), QStringList());
     return process;
 }
 
@@ -333,6 +340,37 @@ void tst_Program::damagedUpdateIsSaidOnce()
     QVERIFY2(waitForOutput(second, kLoginMarker), qPrintable(output(second)));
     QCOMPARE(boxes(output(second)), QStringList());
     QCOMPARE(listing(folder), damaged);
+}
+
+void tst_Program::updaterGetsNoFileOfTheProgram_data()
+{
+    QTest::addColumn<bool>("streamsClosed");
+    QTest::newRow("started with its streams closed") << true;
+    QTest::newRow("started with its streams open") << false;
+}
+
+// The program started with its standard streams closed (as some launchers and services start
+// programs) has /dev/null there, not the first files it opened (its display connection, its
+// event loop's descriptors); the updater it starts after the login gets the program's standard
+// streams as it began with them, never a file of the program's own.
+void tst_Program::updaterGetsNoFileOfTheProgram()
+{
+    QFETCH(bool, streamsClosed);
+    const QString updater = programFolder() + QStringLiteral("/Hopvane");
+    QVERIFY(QFile::copy(QStringLiteral(STREAMS_HELPER), updater));
+    QVERIFY(m_fixture->writeAutoLoginSettings());
+    QProcess *process = start(1, 0, QString(), streamsClosed);
+    // The main window starts the updater as it opens.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !standardstreams::reported(updater).isEmpty() || process->state() == QProcess::NotRunning, "", 120000);
+    QCOMPARE(process->state(), QProcess::Running);
+    QVERIFY(standardstreams::runs(process->processId(), ProgramFixture::programFile()));
+    const QList<QByteArray> own = standardstreams::of(process->processId());
+    if (streamsClosed)
+        QCOMPARE(own, standardstreams::allNull());
+    else
+        QVERIFY2(own.at(0).startsWith("pipe:") && own.at(1).startsWith("pipe:"), own.join(' ').constData());
+    QCOMPARE(standardstreams::reported(updater), own);
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

@@ -8,6 +8,7 @@
 #include "NamedMutex.h"
 #include "PackageZip.h"
 #include "ServedPackage.h"
+#include "StandardStreamsSeen.h"
 #include "UpdateServiceDouble.h"
 
 #include <QCryptographicHash>
@@ -51,9 +52,13 @@ private slots:
     void toldWhyNotInstalled_data();
     void toldWhyNotInstalled();
     void failureAfterTheAnswerAlwaysTold();
+    void closedStandardStreamsTakeNoFile();
+    void installerGetsNoFileOfTheUpdater_data();
+    void installerGetsNoFileOfTheUpdater();
 
 private:
-    QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6");
+    // streamsClosed: started with standard input, output and error closed.
+    QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6", bool streamsClosed = false);
     QStringList arguments(const QStringList &extra) const;
     // Runs to the end; false when it did not end in time or not with 0.
     bool runToEnd(const QStringList &extra = {}, QByteArray *output = nullptr);
@@ -61,8 +66,10 @@ private:
     QString folder() const { return m_dir->path() + "/updates/1.0.4.66"; }
     // A zip whose installer leaves the marker, padded to about `size` bytes, and the description
     // of version 1.0.4.66 that names it with `zipMd5` (its own digest when null).
-    // zipMd5 and fileMd5 null: the package's and its setup.exe's own digests.
-    QByteArray servePackage(int size, const QString &zipMd5 = QString(), const QString &fileMd5 = QString());
+    // zipMd5 and fileMd5 null: the package's and its setup.exe's own digests. installer: the
+    // setup.exe in the package, when not the one that leaves the marker.
+    QByteArray servePackage(int size, const QString &zipMd5 = QString(), const QString &fileMd5 = QString(),
+        const QByteArray &installer = QByteArray());
     // Serves the package bytes as webName, described with their digest (a zip's "zipmd5", else
     // "filemd5").
     void serveBytes(const QString &webName, const QByteArray &bytes);
@@ -155,7 +162,7 @@ QStringList tst_HopvaneProcess::arguments(const QStringList &extra) const
     return list;
 }
 
-QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &answers)
+QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &answers, bool streamsClosed)
 {
     auto *process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -180,7 +187,10 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
             environment.insert(it.key(), it.value());
     }
     process->setProcessEnvironment(environment);
-    process->start(HOPVANE_PROGRAM, args);
+    if (streamsClosed)
+        standardstreams::startClosed(*process, HOPVANE_PROGRAM, args);
+    else
+        process->start(HOPVANE_PROGRAM, args);
     m_processes.append(process);
     return process;
 }
@@ -206,14 +216,15 @@ QByteArray tst_HopvaneProcess::log() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray tst_HopvaneProcess::servePackage(int size, const QString &zipMd5, const QString &fileMd5)
+QByteArray tst_HopvaneProcess::servePackage(
+    int size, const QString &zipMd5, const QString &fileMd5, const QByteArray &setup)
 {
     QByteArray padding(size, Qt::Uninitialized);
     QRandomGenerator random(7);
     random.fillRange(reinterpret_cast<quint32 *>(padding.data()), size / 4);
     const QString zipPath = m_dir->path() + "/served.zip";
     // Random bytes do not shrink, so the package keeps its size.
-    const QByteArray installer = installerScript(m_dir->path() + "/marker");
+    const QByteArray installer = setup.isNull() ? installerScript(m_dir->path() + "/marker") : setup;
     if (!writeZip(zipPath, {{"setup.exe", installer, 0755}, {"payload.bin", padding, 0644}}))
         return {};
     QFile file(zipPath);
@@ -891,6 +902,56 @@ void tst_HopvaneProcess::failureAfterTheAnswerAlwaysTold()
     QVERIFY(boxes.open(QIODevice::ReadOnly));
     QCOMPARE(boxes.readAll().count("\n36\t"), 2);
     QVERIFY(!log().contains(gbk(L"已经开始安装")));
+}
+
+// The updater started with its standard streams closed (as a launcher or a service may start
+// it): while it downloads, /dev/null stands there, not its log, its lock, the package or a
+// connection, which its notes to standard output would otherwise go into.
+void tst_HopvaneProcess::closedStandardStreamsTakeNoFile()
+{
+    const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
+    PackageResource throttled;
+    throttled.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
+    throttled.contentRangeOnPlain = true;
+    // Slow enough that the run is still downloading when it is looked at.
+    throttled.bytesPerSecond = 50 * 1024;
+    m_service->packages().addResource("/packages/setup.zip", throttled);
+    const QString cfgPath = folder() + "/setup.zip.tmp.cfg";
+    QProcess *process = start(arguments({}), "6", true);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < package.size(), 60000);
+    QVERIFY(standardstreams::runs(process->processId(), HOPVANE_PROGRAM));
+    QCOMPARE(standardstreams::of(process->processId()), standardstreams::allNull());
+}
+
+void tst_HopvaneProcess::installerGetsNoFileOfTheUpdater_data()
+{
+    QTest::addColumn<bool>("streamsClosed");
+    QTest::newRow("updater started with its streams closed") << true;
+    QTest::newRow("updater started with its streams open") << false;
+}
+
+// The installer the updater starts gets as standard input, output and error the updater's own
+// or /dev/null, never a file, socket or pipe the updater opened for its own work.
+void tst_HopvaneProcess::installerGetsNoFileOfTheUpdater()
+{
+    QFETCH(bool, streamsClosed);
+    QFile helper(QStringLiteral(STREAMS_HELPER));
+    QVERIFY(helper.open(QIODevice::ReadOnly));
+    servePackage(1024, QString(), QString(), helper.readAll());
+    QProcess *process = start(arguments({}), "6", streamsClosed);
+    QVERIFY(process->waitForFinished(120000));
+    QCOMPARE(process->exitCode(), 0);
+    const QString installer = folder() + "/setup.exe";
+    QTRY_VERIFY2_WITH_TIMEOUT(!standardstreams::reported(installer).isEmpty(), log().constData(), 60000);
+    const QList<QByteArray> seen = standardstreams::reported(installer);
+    if (streamsClosed) {
+        QCOMPARE(seen, standardstreams::allNull());
+    } else {
+        // QProcess's channels, as the updater had them.
+        for (const QByteArray &target : seen)
+            QVERIFY2(target.startsWith("pipe:"), seen.join(' ').constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_HopvaneProcess)
