@@ -256,6 +256,9 @@ void tst_CellPrintLayout::lockedTextAsksNoWidthWhateverMarksItsPlace()
     CellPrintLayout().widenColumnsForText(&control, 0);
     QCOMPARE(call(control, "GetColWidth(int, int, int)", {1, 1, 0}).toInt() > before, widened);
 
+    // Paper widens the column for an open text below it: whether the screen then breaks the
+    // locked text in its own cell does not depend on the mark either.
+    book.sheets[0].cell(1, 2).text = QStringLiteral("混凝土试件抗压强度汇总表钢筋工程技术交底记录");
     CellWorkbook unmarked = book;
     unmarked.sheets[0].cell(1, 1).format.input = input & 7;
     const CellPaperLayout paper = CellPrintLayout::layOut(book, 0), plain = CellPrintLayout::layOut(unmarked, 0);

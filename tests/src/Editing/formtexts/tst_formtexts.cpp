@@ -569,8 +569,7 @@ void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses()
     const QPoint label(1, 9), blank(2, 9);
     cell->userClick(label.x(), label.y(), 1);
     pressLock(b);
-    QCOMPARE(ocx->dynamicCall("GetCellInput(int, int, int)", label.x(), label.y(), 0).toInt(), 5);
-    QVERIFY(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input & 8);
+    QCOMPARE(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input, 5 | 8);
     ShownMessages shown;
     for (const QPoint &at : {label, blank}) {
         const bool open = at == blank;
@@ -595,7 +594,7 @@ void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses()
     }
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", label.x(), label.y(), 0).toString(),
         QStringLiteral("施工部位"));
-    QCOMPARE(ocx->dynamicCall("GetCellInput(int, int, int)", label.x(), label.y(), 0).toInt(), 5);
+    QCOMPARE(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input, 5 | 8);
 }
 
 // 套打 saves a tab only when it changed: a table just opened for the first time, which the opening
