@@ -188,6 +188,8 @@ private slots:
     void userCellsTakeNoMarkOfTheForm();
     void lockedFormTextRefusesWhatALockRefuses_data();
     void lockedFormTextRefusesWhatALockRefuses();
+    void typedValueStaysTheUsersWithoutConfiguration_data();
+    void typedValueStaysTheUsersWithoutConfiguration();
     void nestPrintAfterFirstOpeningWritesNothing();
 
 private:
@@ -595,6 +597,53 @@ void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses()
     QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", label.x(), label.y(), 0).toString(),
         QStringLiteral("施工部位"));
     QCOMPARE(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input, 5 | 8);
+}
+
+void tst_FormTexts::typedValueStaysTheUsersWithoutConfiguration_data()
+{
+    QTest::addColumn<bool>("locked"); // the form's texts locked
+    QTest::newRow("texts open") << false;
+    QTest::newRow("texts locked") << true;
+}
+
+// A table without a configuration to note its marks in is marked at every opening until one of
+// its texts carries the mark, locked or not: a value typed into a blank since is the user's.
+void tst_FormTexts::typedValueStaysTheUsersWithoutConfiguration()
+{
+    QFETCH(bool, locked);
+    Bench b;
+    b.makeEdit();
+    QByteArray document, config;
+    CellWorkbook book;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-08.ydk"), document, config));
+    QVERIFY(CellDocument::load(document, &book));
+    CellSheet &sheet = book.sheets.first();
+    for (int r = 1; r <= sheet.rows; ++r) {
+        for (int c = 1; c <= sheet.cols; ++c) {
+            if (locked && !sheet.cell(c, r).text.isEmpty())
+                sheet.cell(c, r).format.input = 5;
+        }
+    }
+    QVERIFY(writeTableFile(CellDocument::save(book), QByteArray(), b.project->editPath() + QStringLiteral("t.ydk")));
+    QAxWidget *ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    const QList<QPoint> stops = tabRound(ocx, 0);
+    const QPoint site(2, 9);
+    QVERIFY(stops.contains(site));
+    {
+        ShownMessages shown;
+        cellOf(ocx)->userEdit(site.x(), site.y(), QStringLiteral("三层顶板"));
+    }
+    QCOMPARE(names(tabRound(ocx, 0)), names(stops));
+    closeCurrent(b, true);
+    for (int again = 0; again < 2; ++again) {
+        ocx = openShown(b, QStringLiteral("t"));
+        QVERIFY(ocx);
+        QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", site.x(), site.y(), 0).toString(),
+            QStringLiteral("三层顶板"));
+        QCOMPARE(names(tabRound(ocx, 0)), names(stops));
+        closeCurrent(b, true);
+    }
 }
 
 // 套打 saves a tab only when it changed: a table just opened for the first time, which the opening
