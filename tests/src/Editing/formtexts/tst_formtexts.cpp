@@ -3,6 +3,9 @@
 // inserted before, a copy of the table, undo and redo, and on a table whose texts were all locked
 // when it was first opened, Tab stops on the same cells as before the edit at the next two
 // openings, never on a label of the form, and a value the user typed into a blank stays a stop.
+// Texts locked at the first opening stay the form's after 解锁; Tab asks for its stops again after
+// every change that makes one; a paste, a new row or the format dialog's lock gives no cell
+// another's mark; and a locked label is locked for every command that asks.
 #include "CellPropertyDlg.h"
 #include "CellView.h"
 #include "CllTestTable.h"
