@@ -166,8 +166,8 @@ struct CellOperations::Cells
         c->format.setInputMode(a.i(3));
         return 1;
     }
-    // (sheet, marks): how many cells of the sheet open to the user carry any of the host's marks
-    // (bits above the mode).
+    // (sheet, marks): how many cells of the sheet carry any of the host's marks (bits above the
+    // mode), locked or not.
     static QVariant countCellMarks(CellControl &x, CellArgs &a)
     {
         const CellSheet *s = x.sheetAt(a.i(0));
@@ -177,15 +177,15 @@ struct CellOperations::Cells
             return count;
         for (const QVector<Cell> &row : s->cellRows) {
             for (const Cell &c : row)
-                count += (c.format.input & marks) && !x.userLocked(c) ? 1 : 0;
+                count += (c.format.input & marks) ? 1 : 0;
         }
         return count;
     }
 
     // (sheet, marks, except): adds the host's marks to every cell of a sheet some line rules that
-    // holds a text or a formula and is open to the user, but for the cells of except (a QPolygon
-    // of (column, row)). One pass over the written rows: the number of cells marked, 0 on a sheet
-    // without lines, which is no form.
+    // holds a text or a formula, locked or not, but for the cells of except (a QPolygon of
+    // (column, row)): what a cell is does not change with its lock. One pass over the written
+    // rows: the number of cells marked, 0 on a sheet without lines, which is no form.
     static QVariant markTextCells(CellControl &x, CellArgs &a)
     {
         CellSheet *s = x.sheetAt(a.i(0));
@@ -206,7 +206,7 @@ struct CellOperations::Cells
                 continue;
             for (int c = 1; c <= s->cols; ++c) {
                 const Cell &cell = row[c - 1];
-                if ((cell.text.isEmpty() && cell.formula.isEmpty()) || x.userLocked(cell)
+                if ((cell.text.isEmpty() && cell.formula.isEmpty())
                     || std::binary_search(except.cbegin(), except.cend(), QPoint(c, r), reading))
                     continue;
                 s->cell(c, r).format.input |= marks;

@@ -241,8 +241,10 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
         Facts f;
         if (direct && direct->isCell(c, r)) {
             const CellFormat &format = direct->cell(c, r).format;
-            f = {format.textStyle, format.input, format.font < 0 ? own->workbook().defaultFont : format.font,
-                format.fontStyle, format.fontSize > 0 ? format.fontSize : double(own->workbook().defaultFontSize)};
+            // The mode as GetCellInput answers it: a locked text of the form is locked.
+            f = {format.textStyle, format.input & CellFormat::InputModeBits,
+                format.font < 0 ? own->workbook().defaultFont : format.font, format.fontStyle,
+                format.fontSize > 0 ? format.fontSize : double(own->workbook().defaultFontSize)};
         } else if (!direct) {
             f.textStyle = call(control, "GetCellTextStyle(int, int, int)", c, r, sheet);
             f.input = call(control, "GetCellInput(int, int, int)", c, r, sheet);
@@ -814,7 +816,8 @@ CellPaperLayout CellPrintLayout::layOut(const CellWorkbook &book, int sheet)
                 ownWidth += own.colHidden[k] ? 0 : own.colWidths[k];
             if (size.width() * toOwn > ownWidth * 1.01 + 1) {
                 auto family = [&] { return book.fonts.value(format.font < 0 ? book.defaultFont : format.font); };
-                text.ownLines = widthAsked(own.cell(c, r).text, ownSize, format.textStyle, format.input, family)
+                text.ownLines = widthAsked(own.cell(c, r).text, ownSize, format.textStyle,
+                                    format.input & CellFormat::InputModeBits, family)
                     <= qRound(ownWidth * 96.0 / 254.0);
             }
             text.lineHeight *= toPixels;

@@ -195,9 +195,10 @@ public:
     // its value, false where the program computes it.
     QHash<QPair<int, int>, bool> configuredCells(int sheet) const;
     // At a table's first opening, before anything is written: marks the place of every text of a
-    // ruled sheet that no configured cell holds as the form's own, so that it is never taken for
-    // what a user typed at a later opening, and notes on the configuration that the table is
-    // marked. A table marked before is left alone, whatever its cells hold now.
+    // ruled sheet that no configured cell holds as the form's own, locked or not, so that it is
+    // never taken for what a user typed at a later opening nor after 解锁, and notes on the
+    // configuration that the table is marked. A table marked before is left alone, whatever its
+    // cells hold now.
     void markFormTexts();
     // Summaries write one record a row from their configured cell down, so many to a sheet.
     static constexpr int LotsPerSummarySheet = 15;

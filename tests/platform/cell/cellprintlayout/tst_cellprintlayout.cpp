@@ -84,6 +84,8 @@ private slots:
     void cutTextCarriesItsMark();
     void textShrinksToTheLargestSizeThatFits_data();
     void textShrinksToTheLargestSizeThatFits();
+    void lockedTextAsksNoWidthWhateverMarksItsPlace_data();
+    void lockedTextAsksNoWidthWhateverMarksItsPlace();
 };
 
 void tst_CellPrintLayout::initTestCase()
@@ -223,6 +225,48 @@ void tst_CellPrintLayout::textShrinksToTheLargestSizeThatFits()
     }
     QCOMPARE(fitted.verdict, int(CellPainter::PrintsWhole));
     QCOMPARE(fitted.points, expected);
+}
+
+void tst_CellPrintLayout::lockedTextAsksNoWidthWhateverMarksItsPlace_data()
+{
+    QTest::addColumn<int>("input"); // the cell's input with the host's marks above the mode
+    QTest::addColumn<bool>("widened");
+    QTest::newRow("open") << 0 << true;
+    QTest::newRow("open, the form's mark") << 8 << true;
+    QTest::newRow("locked") << 5 << false;
+    QTest::newRow("locked, the form's mark") << 13 << false;
+}
+
+// A locked text keeps its column as the screen shows it, as GetCellInput answers its lock: the
+// host's marks of its place (a label of the form) change nothing of that, on paper and beside it.
+void tst_CellPrintLayout::lockedTextAsksNoWidthWhateverMarksItsPlace()
+{
+    QFETCH(int, input);
+    QFETCH(bool, widened);
+    CellWorkbook book;
+    book.sheets[0].resize(3, 3);
+    CellSheet &sheet = book.sheets[0];
+    for (int c = 1; c <= 3; ++c)
+        sheet.colWidths[c] = 100;
+    sheet.cell(1, 1).text = QStringLiteral("钢筋安装检验批质量验收记录");
+    sheet.cell(1, 1).format.input = input;
+    CellControl control(nullptr);
+    control.setWorkbook(book);
+    const int before = call(control, "GetColWidth(int, int, int)", {1, 1, 0}).toInt();
+    CellPrintLayout().widenColumnsForText(&control, 0);
+    QCOMPARE(call(control, "GetColWidth(int, int, int)", {1, 1, 0}).toInt() > before, widened);
+
+    // Paper widens the column for an open text below it: whether the screen then breaks the
+    // locked text in its own cell does not depend on the mark either.
+    book.sheets[0].cell(1, 2).text = QStringLiteral("混凝土试件抗压强度汇总表钢筋工程技术交底记录");
+    CellWorkbook unmarked = book;
+    unmarked.sheets[0].cell(1, 1).format.input = input & 7;
+    const CellPaperLayout paper = CellPrintLayout::layOut(book, 0), plain = CellPrintLayout::layOut(unmarked, 0);
+    const quint64 key = CellPainter::cellKey(1, 1);
+    QVERIFY(paper.texts.contains(key));
+    QCOMPARE(paper.texts.value(key).ownLines, plain.texts.value(key).ownLines);
+    QCOMPARE(paper.texts.value(key).lines, plain.texts.value(key).lines);
+    QCOMPARE(paper.rowHeights, plain.rowHeights);
 }
 
 QTEST_MAIN(tst_CellPrintLayout)

@@ -3,11 +3,19 @@
 // inserted before, a copy of the table, undo and redo, and on a table whose texts were all locked
 // when it was first opened, Tab stops on the same cells as before the edit at the next two
 // openings, never on a label of the form, and a value the user typed into a blank stays a stop.
+// Texts locked at the first opening stay the form's after 解锁; Tab asks for its stops again after
+// every change that makes one; a paste, a new row or the format dialog's lock gives no cell
+// another's mark; and a locked label is locked for every command that asks.
+#include "CellPropertyDlg.h"
 #include "CellView.h"
 #include "CllTestTable.h"
 #include "EditBench.h"
 #include "TemplateCopy.h"
+#include "WhenShown.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -93,6 +101,79 @@ QSet<QPair<int, int>> templateTexts(const QString &file)
 
 enum class Edit { LockUnlockAll, LockUnlockRange, SlashOnOff, PageBefore, CopyTable, UndoRedo, TextsLocked };
 
+// The lock button of the ribbon, whichever it shows: it locks the selection or unlocks it as its
+// first cell is open or locked.
+void pressLock(Bench &b)
+{
+    QAction *lock = b.edit->editAction(QStringLiteral("解锁"));
+    if (!lock)
+        lock = b.edit->editAction(QStringLiteral("锁定"));
+    QVERIFY(lock);
+    lock->trigger();
+    QCoreApplication::processEvents();
+}
+
+bool readingOrder(const QPoint &a, const QPoint &b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+}
+
+// "(1,2) (3,4)" as cells.
+QList<QPoint> points(const QString &text)
+{
+    QList<QPoint> out;
+    for (const QString &cell : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList at = cell.mid(1, cell.size() - 2).split(QLatin1Char(','));
+        out << QPoint(at.value(0).toInt(), at.value(1).toInt());
+    }
+    return out;
+}
+
+// Ctrl+A and 解锁 on the current sheet as a user does it: the lock button decides by the first
+// cell, so a selection it locked is unlocked by a second press.
+bool unlockSheet(Bench &b, QAxWidget *ocx)
+{
+    key(ocx, Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
+    for (int press = 0; press < 2; ++press) {
+        pressLock(b);
+        if ((ocx->dynamicCall("GetCellInput(int, int, int)", 1, 1, sheet).toInt() & 5) != 5)
+            break;
+    }
+    const int rows = ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+    const int cols = ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+    const QVector<int> inputs
+        = ocx->dynamicCall("GetCellInputs(int, int, int, int, int)", 1, 1, cols, rows, sheet).value<QVector<int>>();
+    return inputs.size() == rows * cols
+        && std::none_of(inputs.cbegin(), inputs.cend(), [](int i) { return (i & 5) == 5; });
+}
+
+// The stops of every sheet, a line each.
+QString allRounds(QAxWidget *ocx)
+{
+    QStringList rounds;
+    for (int s = 0; s < ocx->dynamicCall("GetTotalSheets()").toInt(); ++s)
+        rounds << names(tabRound(ocx, s));
+    return rounds.join(QLatin1Char('\n'));
+}
+
+// The format dialog the ribbon opens on the selection, answered by answer and confirmed; false
+// when it did not open.
+bool formatDialog(Bench &b, const std::function<void(CellPropertyDlg *)> &answer)
+{
+    WhenShown shown(WhenShown::modalWith<CellPropertyDlg>(), [&](QWidget *modal) {
+        auto *dialog = qobject_cast<CellPropertyDlg *>(modal);
+        if (!dialog)
+            dialog = modal->findChild<CellPropertyDlg *>();
+        answer(dialog);
+        dialog->accept();
+    });
+    b.edit->showCellPropertyDialog();
+    QCoreApplication::processEvents();
+    return shown.seen();
+}
+
 } // namespace
 
 class tst_FormTexts : public QObject
@@ -102,6 +183,16 @@ private slots:
     void initTestCase();
     void stopsStayThroughEdits_data();
     void stopsStayThroughEdits();
+    void lockedTextsStayTheFormsAfterUnlocking_data();
+    void lockedTextsStayTheFormsAfterUnlocking();
+    void tabAsksAgainAfterAChange_data();
+    void tabAsksAgainAfterAChange();
+    void userCellsTakeNoMarkOfTheForm_data();
+    void userCellsTakeNoMarkOfTheForm();
+    void lockedFormTextRefusesWhatALockRefuses_data();
+    void lockedFormTextRefusesWhatALockRefuses();
+    void typedValueStaysTheUsersWithoutConfiguration_data();
+    void typedValueStaysTheUsersWithoutConfiguration();
     void nestPrintAfterFirstOpeningWritesNothing();
 
 private:
@@ -112,6 +203,8 @@ private:
 
 void tst_FormTexts::initTestCase()
 {
+    // The program's own dialogs, as it starts with them.
+    CellView::installBuiltInRunners();
     QVERIFY(templateFiles().size() >= 9);
 }
 
@@ -258,6 +351,300 @@ void tst_FormTexts::stopsStayThroughEdits()
             QCOMPARE(
                 ocx->dynamicCall("GetCellString(int, int, int)", blank.x(), blank.y(), formSheet).toString(), typed);
         QCOMPARE(names(tabRound(ocx, formSheet)), names(stops));
+        closeCurrent(b, true);
+    }
+}
+
+void tst_FormTexts::lockedTextsStayTheFormsAfterUnlocking_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("all");
+    for (const QString &file : templateFiles()) {
+        QTest::newRow(qPrintable(file + QStringLiteral(": all texts locked at the first opening"))) << file << true;
+        QTest::newRow(qPrintable(file + QStringLiteral(": some texts locked at the first opening"))) << file << false;
+    }
+}
+
+// A table whose texts were locked when it was first opened: after Ctrl+A and 解锁, and at the
+// next opening, Tab stops where it stops on the same template opened unlocked and unlocked the
+// same way: its labels stay the form's.
+void tst_FormTexts::lockedTextsStayTheFormsAfterUnlocking()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, all);
+    Bench b;
+    b.makeEdit();
+    const QString dir = b.project->editPath();
+    QVERIFY(!writeTemplateCopy(kTemplates + QLatin1Char('/') + file, dir + QStringLiteral("open.ydk")).isEmpty());
+    int texts = 0, locked = 0;
+    QVERIFY(!writeTemplateCopy(
+        kTemplates + QLatin1Char('/') + file, dir + QStringLiteral("locked.ydk"), [&](CellWorkbook &book) {
+            for (CellSheet &sheet : book.sheets) {
+                for (int r = 1; r <= sheet.rows; ++r) {
+                    for (int c = 1; c <= sheet.cols; ++c) {
+                        if (sheet.cell(c, r).text.isEmpty() || (!all && texts++ % 2 == 1))
+                            continue;
+                        sheet.cell(c, r).format.input = 5;
+                        ++locked;
+                    }
+                }
+            }
+        }).isEmpty());
+    QVERIFY(locked > 0);
+    QVERIFY(all || locked < texts);
+
+    QAxWidget *ocx = openShown(b, QStringLiteral("open"));
+    QVERIFY(ocx);
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets; ++s) {
+        ocx->dynamicCall("SetCurSheet(int)", s);
+        QVERIFY(unlockSheet(b, ocx));
+    }
+    const QString stops = allRounds(ocx);
+    QVERIFY(!stops.trimmed().isEmpty());
+    closeCurrent(b, true);
+
+    ocx = openShown(b, QStringLiteral("locked"));
+    QVERIFY(ocx);
+    QCOMPARE(ocx->dynamicCall("GetTotalSheets()").toInt(), sheets);
+    for (int s = 0; s < sheets; ++s) {
+        ocx->dynamicCall("SetCurSheet(int)", s);
+        QVERIFY(unlockSheet(b, ocx));
+    }
+    QCOMPARE(allRounds(ocx), stops);
+    closeCurrent(b, true);
+    for (const QString &id : {QStringLiteral("locked"), QStringLiteral("open")}) {
+        ocx = openShown(b, id);
+        QVERIFY(ocx);
+        QCOMPARE(allRounds(ocx), stops);
+        closeCurrent(b, true);
+    }
+}
+
+void tst_FormTexts::tabAsksAgainAfterAChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("comes"); // the stops the change brings
+    // The log's form ends at row 12: a border drawn below it makes a new blank of the form.
+    QTest::newRow("a border drawn in the format dialog") << "dialog"
+                                                         << "(1,13)";
+    // 施工部位's blank is a block whose cells the form's lines rule.
+    QTest::newRow("拆分 of a blank block") << "unmerge"
+                                           << "(3,9) (4,9) (5,9) (6,9) (7,9) (8,9)";
+    QTest::newRow("解锁 of a blank made again") << "redo"
+                                                << "(2,9)";
+}
+
+// Tab keeps the stops it was told until a cell changes what it is: every change that makes a
+// stop has it ask again, as the next opening would.
+void tst_FormTexts::tabAsksAgainAfterAChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, comes);
+    Bench b;
+    b.makeEdit();
+    QVERIFY(!writeTemplateCopy(
+        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
+                 .isEmpty());
+    QAxWidget *ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    CellControl *cell = cellOf(ocx);
+    if (change == QLatin1String("redo")) {
+        cell->userClick(2, 9, 1);
+        pressLock(b);
+        pressLock(b);
+        key(ocx, Qt::Key_Z, Qt::ControlModifier);
+    }
+    const QList<QPoint> before = tabRound(ocx, 0);
+    QVERIFY(!before.isEmpty());
+    for (const QPoint &stop : points(comes))
+        QVERIFY2(!before.contains(stop), qPrintable(names({stop})));
+    if (change == QLatin1String("dialog")) {
+        cell->userClick(1, 13, 1);
+        QVERIFY(formatDialog(b,
+            [](CellPropertyDlg *dialog) { dialog->borderBox()->setCurrentIndex(dialog->borderBox()->findData(2)); }));
+    } else if (change == QLatin1String("unmerge")) {
+        cell->userClick(2, 9, 1);
+        b.edit->editAction(QStringLiteral("拆分"))->trigger();
+    } else {
+        key(ocx, Qt::Key_Y, Qt::ControlModifier);
+    }
+    QCoreApplication::processEvents();
+    QList<QPoint> expected;
+    const YDKCllWidget *controller = b.container->getTabInfoList().at(b.container->getCurrentIndex()).cllWidget;
+    for (const QPoint &p : controller->userCells(0).value_or(QPolygon()))
+        expected << p;
+    std::sort(expected.begin(), expected.end(), readingOrder);
+    for (const QPoint &stop : points(comes))
+        QVERIFY2(expected.contains(stop), qPrintable(names({stop})));
+    QCOMPARE(names(tabRound(ocx, 0)), names(expected));
+    closeCurrent(b, true);
+    ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    QCOMPARE(names(tabRound(ocx, 0)), names(expected));
+}
+
+void tst_FormTexts::userCellsTakeNoMarkOfTheForm_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("comes"); // the stops the change brings, beside the old ones moved
+    QTest::newRow("a label pasted into a blank") << "paste" << QString();
+    // The row below 施工部位 repeats its lines: a blank row of the form.
+    QTest::newRow("插入行 below a label") << "row"
+                                          << "(1,10) (2,10) (3,10) (4,10) (5,10) (6,10) (7,10) (8,10)";
+    // Labels and blanks locked together in the dialog, then 解锁: from a blank and from a label.
+    QTest::newRow("the format dialog's lock from a blank, then 解锁") << "dialog blank" << QString();
+    QTest::newRow("the format dialog's lock from a label, then 解锁") << "dialog label" << QString();
+}
+
+// A blank of the form stays the user's, and a label the form's, whatever a paste, a new row or
+// the format dialog does to their places: Tab stops where it did, now and at the next opening.
+void tst_FormTexts::userCellsTakeNoMarkOfTheForm()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, comes);
+    Bench b;
+    b.makeEdit();
+    QVERIFY(!writeTemplateCopy(
+        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
+                 .isEmpty());
+    QAxWidget *ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    CellControl *cell = cellOf(ocx);
+    const QList<QPoint> before = tabRound(ocx, 0);
+    QVERIFY(before.contains(QPoint(2, 9)));
+    QList<QPoint> expected = points(comes);
+    for (const QPoint &p : before)
+        expected << (change == QLatin1String("row") && p.y() >= 10 ? p + QPoint(0, 1) : p);
+    std::sort(expected.begin(), expected.end(), readingOrder);
+    ShownMessages shown;
+    if (change == QLatin1String("paste")) {
+        cell->userClick(1, 9, 1);
+        key(ocx, Qt::Key_C, Qt::ControlModifier);
+        cell->userClick(2, 9, 1);
+        key(ocx, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 2, 9, 0).toString(), QStringLiteral("施工部位"));
+    } else if (change == QLatin1String("row")) {
+        cell->userClick(1, 10, 1);
+        b.edit->editAction(QStringLiteral("插入行"))->trigger();
+        QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", 1, 11, 0).toString(), QStringLiteral("生产情况记录"));
+    } else {
+        // Rows 9 to 12 hold labels at their left and blanks beside them.
+        const bool fromLabel = change == QLatin1String("dialog label");
+        const QPoint first(fromLabel ? 1 : 2, 9);
+        cell->userSelect(first.x(), first.y(), 8, 12);
+        QCOMPARE(active(ocx), first);
+        QVERIFY(formatDialog(b, [](CellPropertyDlg *dialog) { dialog->lockBox()->setChecked(true); }));
+        QVERIFY(!tabRound(ocx, 0).contains(QPoint(2, 9)));
+        cell->userSelect(first.x(), first.y(), 8, 12);
+        pressLock(b);
+        QCOMPARE(ocx->dynamicCall("GetCellInput(int, int, int)", 2, 9, 0).toInt() & 5, 1);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(names(tabRound(ocx, 0)), names(expected));
+    closeCurrent(b, true);
+    ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    QCOMPARE(names(tabRound(ocx, 0)), names(expected));
+}
+
+void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("特殊字符") << "character";
+    QTest::newRow("标记") << "mark";
+    QTest::newRow("单元格格式") << "dialog";
+}
+
+// A label of the form that the user locked is locked for every command that asks a cell's lock,
+// though its place carries the form's mark beside the lock; an open blank takes the command.
+void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses()
+{
+    QFETCH(QString, command);
+    Bench b;
+    b.makeEdit();
+    QVERIFY(!writeTemplateCopy(
+        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
+                 .isEmpty());
+    QVERIFY(QDir(b.dir.path()).mkpath(QStringLiteral("Icons")));
+    QVERIFY(QFile::copy(QStringLiteral(YDK_MARK_PICTURE), b.dir.filePath(QStringLiteral("Icons/markTriangle.gif"))));
+    QAxWidget *ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    CellControl *cell = cellOf(ocx);
+    const QPoint label(1, 9), blank(2, 9);
+    cell->userClick(label.x(), label.y(), 1);
+    pressLock(b);
+    QCOMPARE(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input, 5 | 8);
+    ShownMessages shown;
+    for (const QPoint &at : {label, blank}) {
+        const bool open = at == blank;
+        const QString text = ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString();
+        cell->userClick(at.x(), at.y(), 1);
+        if (command == QLatin1String("character")) {
+            b.edit->insertSpeChar(QStringLiteral("①"));
+        } else if (command == QLatin1String("mark")) {
+            b.edit->insertMark(5); // 三角
+        } else {
+            QCOMPARE(formatDialog(b, [](CellPropertyDlg *dialog) { dialog->boldBox()->setChecked(true); }), open);
+        }
+        QCoreApplication::processEvents();
+        const QString now = ocx->dynamicCall("GetCellString(int, int, int)", at.x(), at.y(), 0).toString();
+        const Cell &held = cell->workbook().sheets.first().cell(at.x(), at.y());
+        if (command == QLatin1String("character"))
+            QCOMPARE(now, open ? text + QStringLiteral("①") : text);
+        else if (command == QLatin1String("mark"))
+            QCOMPARE(held.picture >= 0, open);
+        else
+            QCOMPARE(bool(held.format.fontStyle & 2), open);
+    }
+    QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", label.x(), label.y(), 0).toString(),
+        QStringLiteral("施工部位"));
+    QCOMPARE(cell->workbook().sheets.first().cell(label.x(), label.y()).format.input, 5 | 8);
+}
+
+void tst_FormTexts::typedValueStaysTheUsersWithoutConfiguration_data()
+{
+    QTest::addColumn<bool>("locked"); // the form's texts locked
+    QTest::newRow("texts open") << false;
+    QTest::newRow("texts locked") << true;
+}
+
+// A table without a configuration to note its marks in is marked at every opening until one of
+// its texts carries the mark, locked or not: a value typed into a blank since is the user's.
+void tst_FormTexts::typedValueStaysTheUsersWithoutConfiguration()
+{
+    QFETCH(bool, locked);
+    Bench b;
+    b.makeEdit();
+    QByteArray document, config;
+    CellWorkbook book;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-08.ydk"), document, config));
+    QVERIFY(CellDocument::load(document, &book));
+    CellSheet &sheet = book.sheets.first();
+    for (int r = 1; r <= sheet.rows; ++r) {
+        for (int c = 1; c <= sheet.cols; ++c) {
+            if (locked && !sheet.cell(c, r).text.isEmpty())
+                sheet.cell(c, r).format.input = 5;
+        }
+    }
+    QVERIFY(writeTableFile(CellDocument::save(book), QByteArray(), b.project->editPath() + QStringLiteral("t.ydk")));
+    QAxWidget *ocx = openShown(b, QStringLiteral("t"));
+    QVERIFY(ocx);
+    const QList<QPoint> stops = tabRound(ocx, 0);
+    const QPoint site(2, 9);
+    QVERIFY(stops.contains(site));
+    {
+        ShownMessages shown;
+        cellOf(ocx)->userEdit(site.x(), site.y(), QStringLiteral("三层顶板"));
+    }
+    QCOMPARE(names(tabRound(ocx, 0)), names(stops));
+    closeCurrent(b, true);
+    for (int again = 0; again < 2; ++again) {
+        ocx = openShown(b, QStringLiteral("t"));
+        QVERIFY(ocx);
+        QCOMPARE(ocx->dynamicCall("GetCellString(int, int, int)", site.x(), site.y(), 0).toString(),
+            QStringLiteral("三层顶板"));
+        QCOMPARE(names(tabRound(ocx, 0)), names(stops));
         closeCurrent(b, true);
     }
 }

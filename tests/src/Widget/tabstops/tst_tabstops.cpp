@@ -208,6 +208,8 @@ private slots:
     void tabWalksEveryCellAUserFills();
     void nextValueLandsOnTheNextCell_data();
     void nextValueLandsOnTheNextCell();
+    void tabFromACellThatIsNoStop_data();
+    void tabFromACellThatIsNoStop();
     void typedBlanksStayStopsWhenReopened();
 };
 
@@ -299,6 +301,59 @@ void tst_TabStops::nextValueLandsOnTheNextCell_data()
     QTest::newRow("log: 施工部位 past 生产情况记录") << log << QPoint(2, 9) << false << QPoint(2, 10) << "3";
     QTest::newRow("log: Shift+Tab from the record past its label")
         << log << QPoint(2, 11) << true << QPoint(2, 10) << "3";
+}
+
+void tst_TabStops::tabFromACellThatIsNoStop_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : templateFiles())
+        QTest::newRow(qPrintable(file)) << file;
+}
+
+// From a label, a value the program computes, a cell inside a block or a blank nobody fills, Tab
+// goes on to the next cell a user fills in reading order and Shift+Tab back to the one before it,
+// round past either end: never to the cell after, nor stays.
+void tst_TabStops::tabFromACellThatIsNoStop()
+{
+    QFETCH(QString, file);
+    Shown s;
+    QVERIFY(openShown(file, s));
+    const QList<QPoint> stops = expectedStops(s.book, s.config);
+    QVERIFY(stops.size() > 1);
+    auto before = [](const QPoint &a, const QPoint &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+    const CellSheet &sheet = s.book.sheets.first();
+    QStringList wrong;
+    int from = 0;
+    for (int r = 1; r <= sheet.rows; ++r) {
+        for (int c = 1; c <= sheet.cols; ++c) {
+            const QPoint cell(c, r);
+            if (stops.contains(cell))
+                continue;
+            for (const bool back : {false, true}) {
+                s.t.cell()->userClick(c, r, 1);
+                if (active(s.t) != cell)
+                    break; // a hidden cell: the click leaves the cursor
+                QPoint expected = back ? stops.last() : stops.first();
+                for (const QPoint &stop : stops) {
+                    if (back ? before(stop, cell) : before(cell, stop)) {
+                        expected = stop;
+                        if (!back)
+                            break;
+                    }
+                }
+                press(s.view, back);
+                const QPoint now = active(s.t);
+                if (now != expected)
+                    wrong << QStringLiteral("%1 from %2: %3, not %4")
+                                 .arg(back ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab"), cellName(cell),
+                                     cellName(now), cellName(expected));
+                from += back ? 1 : 0;
+            }
+        }
+    }
+    QVERIFY(from > 0);
+    QCOMPARE(wrong.join(QLatin1Char('\n')), QString());
+    s.t.control->hide();
 }
 
 // Typing 3, Tab, 4 as a person does: 4 lands on the next cell a user fills, 3 stays where it was
