@@ -322,6 +322,56 @@ void tst_CellView::tabAsksAgainOnceACellChangesKind()
     }
 }
 
+void tst_CellView::settingACellToWhatItIsChangesNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("changes");
+
+    const QString list = QStringLiteral("SetDroplistCell(int, int, int, QString, int)");
+    const QString input = QStringLiteral("SetCellInput(int, int, int, int)");
+    // (5, 6) holds the list 甲, 乙 in style 6; (1, 6) is locked (5); (2, 2) carries a host's mark.
+    QTest::newRow("the drop list it has") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 6} << false;
+    QTest::newRow("other items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n"), 6} << true;
+    QTest::newRow("its items in another style")
+        << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 1} << true;
+    QTest::newRow("no items where there is no list") << list << QVariantList {4, 1, 0, QString(), 0} << true;
+    QTest::newRow("the input mode it has") << input << QVariantList {1, 6, 0, 5} << false;
+    QTest::newRow("another input mode") << input << QVariantList {1, 6, 0, 0} << true;
+    QTest::newRow("the mode of a marked cell") << input << QVariantList {2, 2, 0, 0} << false;
+}
+
+// A cell set to what it already is (a drop list set again each time the cursor lands on it)
+// is no change: none counted, no undo step, and Tab's stops stand.
+void tst_CellView::settingACellToWhatItIsChangesNothing()
+{
+    QFETCH(QString, call);
+    QFETCH(QVariantList, values);
+    QFETCH(bool, changes);
+    CellWorkbook book = smallBook();
+    book.sheets[0].cell(2, 2).format.input |= 8;
+    Shown s(book);
+    int questions = 0;
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (name.startsWith(QLatin1String("TabCells("))) {
+            ++questions;
+            (*static_cast<QVariantList *>(argv))[1] = QVariantList {QPoint(2, 1), QPoint(4, 1), QPoint(2, 2)};
+        }
+    });
+    s.ax->dynamicCall("EnableUndo(int)", 1);
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, 1);
+    const qulonglong count = s.ax->dynamicCall("GetChangeCount()").toULongLong();
+    QCOMPARE(s.ax->dynamicCall(call.toLatin1().constData(), values.value(0), values.value(1), values.value(2),
+                     values.value(3), values.value(4))
+                 .toInt(),
+        1);
+    QCOMPARE(s.ax->dynamicCall("GetChangeCount()").toULongLong() != count, changes);
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, changes ? 2 : 1);
+    QCOMPARE(s.ax->dynamicCall("Undo()").toInt(), changes ? 1 : 0);
+}
+
 void tst_CellView::doubleClickEditsAtTheClick_data()
 {
     QTest::addColumn<int>("col");

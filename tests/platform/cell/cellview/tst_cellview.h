@@ -47,6 +47,8 @@ private slots:
     void tabKeepsToTheCellsTheProgramNames();
     void tabAsksAgainOnceACellChangesKind_data();
     void tabAsksAgainOnceACellChangesKind();
+    void settingACellToWhatItIsChangesNothing_data();
+    void settingACellToWhatItIsChangesNothing();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();
