@@ -49,6 +49,8 @@ private slots:
     void tabAsksAgainOnceACellChangesKind();
     void settingACellToWhatItIsChangesNothing_data();
     void settingACellToWhatItIsChangesNothing();
+    void tabAsksAboutTheRowsItComesTo_data();
+    void tabAsksAboutTheRowsItComesTo();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();

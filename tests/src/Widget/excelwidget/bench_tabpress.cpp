@@ -4,7 +4,10 @@
 // the table anew, puts the active cell on its first cell and presses Tab 200 times on the view,
 // the screen painted between presses as between a user's. Reports, per table, the first press
 // after the opening, each press after it and the 200 presses together: the median and best wall
-// time and the median processor time, one "case: <name> <value> <unit>" line each.
+// time and the median processor time, one "case: <name> <value> <unit>" line each. Then, per
+// table, the press right after a change of what a cell is (a far cell locked or opened between
+// presses), and on the lot tables the press that lands on 检验批部位 again (its list of places set
+// each time) and the press that leaves it.
 // Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
 // repeats whole runs). Under valgrind one round of 20 presses a table, whose instructions
 // callgrind counts as a dump of its own.
@@ -35,12 +38,16 @@ namespace {
 constexpr int kPresses = 200;
 // Under callgrind a press costs a hundred times its time: fewer show the same.
 constexpr int kCountedPresses = 20;
+// Presses after a change, and landings on 检验批部位 with the press leaving it.
+constexpr int kRepeats = 50;
+constexpr int kCountedRepeats = 5;
 
 struct BenchTable
 {
     QString name;
     QByteArray document;
     QByteArray config;
+    QPoint place; // 检验批部位, where the table has one
 };
 
 // The template with rows more at the end of its first sheet, each cell ruled round as a form's
@@ -109,6 +116,86 @@ public:
         return true;
     }
 
+    // The press after a change of what a cell is: the last cell of the sheet locked and opened in
+    // turn, far from where Tab goes.
+    bool runAfterShape(const BenchTable &table, int rounds)
+    {
+        Samples after;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        for (int round = 0; round < rounds; ++round) {
+            if (!open(table))
+                return false;
+            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
+            const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+            const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+            pressTab();
+            auto repeat = [&](bool timed) {
+                for (int k = 0; k < repeats; ++k) {
+                    m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 5 : 0);
+                    if (timed)
+                        after.take([&] { pressTab(); });
+                    else
+                        pressTab();
+                }
+            };
+            if (round == 0 && underValgrind())
+                countInstructions(
+                    QStringLiteral("tab.%1.aftershape%2").arg(table.name).arg(repeats), [&] { repeat(false); });
+            else
+                repeat(true);
+            close();
+        }
+        if (!underValgrind())
+            printCase(m_out, QStringLiteral("tab.%1.aftershape").arg(table.name), after.timing());
+        return true;
+    }
+
+    // Tab onto 检验批部位 from the stop before it, and Shift+Tab back, again and again: the first
+    // landing gives the cell its list of places, the others set the same list.
+    bool runLandings(const BenchTable &table, int rounds)
+    {
+        if (table.place.isNull())
+            return true;
+        Samples landing, leaving;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        int landed = 0;
+        for (int round = 0; round < rounds; ++round) {
+            if (!open(table))
+                return false;
+            QTest::mouseClick(m_view, Qt::LeftButton, {}, m_view->cellRect(table.place.x(), table.place.y()).center());
+            QCoreApplication::processEvents();
+            pressTab(true);
+            pressTab();
+            pressTab(true);
+            auto repeat = [&](bool timed) {
+                for (int k = 0; k < repeats; ++k) {
+                    if (timed) {
+                        landing.take([&] { pressTab(); });
+                        landed += active() == table.place ? 1 : 0;
+                        leaving.take([&] { pressTab(true); });
+                    } else {
+                        pressTab();
+                        landed += active() == table.place ? 1 : 0;
+                        pressTab(true);
+                    }
+                }
+            };
+            if (round == 0 && underValgrind())
+                countInstructions(
+                    QStringLiteral("tab.%1.landings%2").arg(table.name).arg(repeats), [&] { repeat(false); });
+            else
+                repeat(true);
+            close();
+        }
+        m_out << table.name << ": landed on " << landed << " of " << repeats * rounds << " presses\n";
+        m_out.flush();
+        if (!underValgrind()) {
+            printCase(m_out, QStringLiteral("tab.%1.landing").arg(table.name), landing.timing());
+            printCase(m_out, QStringLiteral("tab.%1.leaving").arg(table.name), leaving.timing());
+        }
+        return true;
+    }
+
 private:
     // Opens the table as the container does, shows it and puts the active cell on (1, 1).
     bool open(const BenchTable &table)
@@ -140,10 +227,11 @@ private:
 
     // One press where a user's goes (an open editor has the focus), then what the press leaves
     // pending, the screen's paint among it.
-    void pressTab()
+    void pressTab(bool back = false)
     {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : m_view, Qt::Key_Tab);
+        QTest::keyClick(
+            focus ? focus : m_view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         QCoreApplication::processEvents();
     }
 
@@ -186,6 +274,7 @@ int main(int argc, char **argv)
         out << "cannot read " << lotPath << '\n';
         return 2;
     }
+    lot.place = QPoint(14, 5);
     tables.append(lot);
     BenchTable longLot = lot;
     longLot.name = QStringLiteral("lot-plus5000");
@@ -197,7 +286,7 @@ int main(int argc, char **argv)
 
     Bench bench(out);
     for (const BenchTable &table : qAsConst(tables)) {
-        if (!bench.run(table, rounds))
+        if (!bench.run(table, rounds) || !bench.runAfterShape(table, rounds) || !bench.runLandings(table, rounds))
             return 2;
     }
     return 0;

@@ -209,6 +209,8 @@ private slots:
     void nextValueLandsOnTheNextCell_data();
     void nextValueLandsOnTheNextCell();
     void typedBlanksStayStopsWhenReopened();
+    void rowsAskedAboutAreNamedAsInTheWholeSheet_data();
+    void rowsAskedAboutAreNamedAsInTheWholeSheet();
     void landingOnTheLotsPlaceAgainChangesNothing_data();
     void landingOnTheLotsPlaceAgainChangesNothing();
 };
@@ -364,6 +366,45 @@ void tst_TabStops::typedBlanksStayStopsWhenReopened()
     QCOMPARE(active(again.t), site);
     again.t.control->hide();
     s.t.control->hide();
+}
+
+void tst_TabStops::rowsAskedAboutAreNamedAsInTheWholeSheet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("run"); // rows a question asks about
+    for (const QString &file : templateFiles()) {
+        for (int run : {1, 2, 3, 7})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 rows").arg(file).arg(run))) << file << run;
+    }
+}
+
+// Asked about a few rows at a time, as Tab asks near the cursor, the controller names in them
+// what it names there when asked about the whole sheet: blocks and brackets cut by the rows
+// asked included.
+void tst_TabStops::rowsAskedAboutAreNamedAsInTheWholeSheet()
+{
+    QFETCH(QString, file);
+    QFETCH(int, run);
+    QByteArray document, config;
+    CellWorkbook book;
+    QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
+    QVERIFY(CellDocument::load(document, &book));
+    Table t = openTable(book, config);
+    const std::optional<QPolygon> whole = t.controller->userCells(0);
+    QVERIFY(whole);
+    const int rows = book.sheets.first().rows;
+    QList<QPoint> wanted, named;
+    for (const QPoint &cell : *whole)
+        wanted << cell;
+    for (int first = 1; first <= rows; first += run) {
+        const std::optional<QPolygon> part = t.controller->userCells(0, first, first + run - 1);
+        QVERIFY(part);
+        for (const QPoint &cell : *part) {
+            QVERIFY2(cell.y() >= first && cell.y() < first + run, qPrintable(cellName(cell)));
+            named << cell;
+        }
+    }
+    QCOMPARE(names(named), names(wanted));
 }
 
 void tst_TabStops::landingOnTheLotsPlaceAgainChangesNothing_data()
