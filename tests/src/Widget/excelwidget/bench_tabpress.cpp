@@ -9,8 +9,8 @@
 // presses), and on the lot tables the press that lands on 检验批部位 again (its list of places set
 // each time) and the press that leaves it.
 // Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
-// repeats whole runs). Under valgrind one round of 20 presses a table, whose instructions
-// callgrind counts as a dump of its own.
+// repeats whole runs). Under valgrind one round of 20 presses a table, 5 presses after a change
+// and 5 landings, each run's instructions counted by callgrind as a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -86,9 +86,10 @@ public:
 
     bool run(const BenchTable &table, int rounds)
     {
-        Samples first, later, all;
+        Samples first, later, all, after, landing, leaving;
         const int presses = underValgrind() ? kCountedPresses : kPresses;
-        int moves = 0;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        int moves = 0, landed = 0;
         for (int round = 0; round < rounds; ++round) {
             if (!open(table))
                 return false;
@@ -99,97 +100,61 @@ public:
                     moves += active() != before ? 1 : 0;
                 }
             };
-            if (round == 0 && underValgrind())
+            const bool counted = round == 0 && underValgrind();
+            if (counted)
                 countInstructions(QStringLiteral("tab.%1.presses%2").arg(table.name).arg(presses), pressAll);
             else
                 all.take(pressAll);
+            // The press after a change of what a cell is: the sheet's last cell locked and opened
+            // in turn, far from where Tab goes.
+            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
+            const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+            const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+            auto afterShape = [&] {
+                for (int k = 0; k < repeats; ++k) {
+                    m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 5 : 0);
+                    counted ? pressTab() : after.take([&] { pressTab(); });
+                }
+            };
+            if (counted)
+                countInstructions(QStringLiteral("tab.%1.aftershape%2").arg(table.name).arg(repeats), afterShape);
+            else
+                afterShape();
+            // Tab onto 检验批部位 from the stop before it and Shift+Tab back, again and again: the
+            // first landing gives the cell its list of places, the others set the same list.
+            if (!table.place.isNull()) {
+                QTest::mouseClick(
+                    m_view, Qt::LeftButton, {}, m_view->cellRect(table.place.x(), table.place.y()).center());
+                QCoreApplication::processEvents();
+                pressTab(true);
+                pressTab();
+                pressTab(true);
+                auto landings = [&] {
+                    for (int k = 0; k < repeats; ++k) {
+                        counted ? pressTab() : landing.take([&] { pressTab(); });
+                        landed += active() == table.place ? 1 : 0;
+                        counted ? pressTab(true) : leaving.take([&] { pressTab(true); });
+                    }
+                };
+                if (counted)
+                    countInstructions(QStringLiteral("tab.%1.landings%2").arg(table.name).arg(repeats), landings);
+                else
+                    landings();
+            }
             close();
         }
         // A Tab that moves nowhere measures nothing: say so beside the figures.
         m_out << table.name << ": the active cell moved on " << moves << " of " << presses * rounds << " presses\n";
+        if (!table.place.isNull())
+            m_out << table.name << ": landed on 检验批部位 " << landed << " of " << repeats * rounds << " times\n";
         m_out.flush();
         if (underValgrind())
             return true;
         printCase(m_out, QStringLiteral("tab.%1.first").arg(table.name), first.timing());
         printCase(m_out, QStringLiteral("tab.%1.press").arg(table.name), later.timing());
         printCase(m_out, QStringLiteral("tab.%1.presses200").arg(table.name), all.timing());
-        return true;
-    }
-
-    // The press after a change of what a cell is: the last cell of the sheet locked and opened in
-    // turn, far from where Tab goes.
-    bool runAfterShape(const BenchTable &table, int rounds)
-    {
-        Samples after;
-        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
-        for (int round = 0; round < rounds; ++round) {
-            if (!open(table))
-                return false;
-            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
-            const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
-            const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
-            pressTab();
-            auto repeat = [&](bool timed) {
-                for (int k = 0; k < repeats; ++k) {
-                    m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 5 : 0);
-                    if (timed)
-                        after.take([&] { pressTab(); });
-                    else
-                        pressTab();
-                }
-            };
-            if (round == 0 && underValgrind())
-                countInstructions(
-                    QStringLiteral("tab.%1.aftershape%2").arg(table.name).arg(repeats), [&] { repeat(false); });
-            else
-                repeat(true);
-            close();
-        }
-        if (!underValgrind())
-            printCase(m_out, QStringLiteral("tab.%1.aftershape").arg(table.name), after.timing());
-        return true;
-    }
-
-    // Tab onto 检验批部位 from the stop before it, and Shift+Tab back, again and again: the first
-    // landing gives the cell its list of places, the others set the same list.
-    bool runLandings(const BenchTable &table, int rounds)
-    {
-        if (table.place.isNull())
-            return true;
-        Samples landing, leaving;
-        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
-        int landed = 0;
-        for (int round = 0; round < rounds; ++round) {
-            if (!open(table))
-                return false;
-            QTest::mouseClick(m_view, Qt::LeftButton, {}, m_view->cellRect(table.place.x(), table.place.y()).center());
-            QCoreApplication::processEvents();
-            pressTab(true);
-            pressTab();
-            pressTab(true);
-            auto repeat = [&](bool timed) {
-                for (int k = 0; k < repeats; ++k) {
-                    if (timed) {
-                        landing.take([&] { pressTab(); });
-                        landed += active() == table.place ? 1 : 0;
-                        leaving.take([&] { pressTab(true); });
-                    } else {
-                        pressTab();
-                        landed += active() == table.place ? 1 : 0;
-                        pressTab(true);
-                    }
-                }
-            };
-            if (round == 0 && underValgrind())
-                countInstructions(
-                    QStringLiteral("tab.%1.landings%2").arg(table.name).arg(repeats), [&] { repeat(false); });
-            else
-                repeat(true);
-            close();
-        }
-        m_out << table.name << ": landed on " << landed << " of " << repeats * rounds << " presses\n";
-        m_out.flush();
-        if (!underValgrind()) {
+        printCase(m_out, QStringLiteral("tab.%1.aftershape").arg(table.name), after.timing());
+        if (!table.place.isNull()) {
             printCase(m_out, QStringLiteral("tab.%1.landing").arg(table.name), landing.timing());
             printCase(m_out, QStringLiteral("tab.%1.leaving").arg(table.name), leaving.timing());
         }
@@ -286,7 +251,7 @@ int main(int argc, char **argv)
 
     Bench bench(out);
     for (const BenchTable &table : qAsConst(tables)) {
-        if (!bench.run(table, rounds) || !bench.runAfterShape(table, rounds) || !bench.runLandings(table, rounds))
+        if (!bench.run(table, rounds))
             return 2;
     }
     return 0;
