@@ -113,6 +113,8 @@ public:
             auto afterShape = [&] {
                 for (int k = 0; k < repeats; ++k) {
                     m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 5 : 0);
+                    // What the change leaves pending (its undo step's end, the repaint) is not the press's.
+                    QCoreApplication::processEvents();
                     counted ? pressTab() : after.take([&] { pressTab(); });
                 }
             };
@@ -123,8 +125,8 @@ public:
             // Tab onto 检验批部位 from the stop before it and Shift+Tab back, again and again: the
             // first landing gives the cell its list of places, the others set the same list.
             if (!table.place.isNull()) {
-                QTest::mouseClick(
-                    m_view, Qt::LeftButton, {}, m_view->cellRect(table.place.x(), table.place.y()).center());
+                // Far down the sheet by now: moved to, not clicked.
+                m_ocx->dynamicCall("MoveToCell(int, int)", table.place.x(), table.place.y());
                 QCoreApplication::processEvents();
                 pressTab(true);
                 pressTab();
@@ -146,7 +148,8 @@ public:
         // A Tab that moves nowhere measures nothing: say so beside the figures.
         m_out << table.name << ": the active cell moved on " << moves << " of " << presses * rounds << " presses\n";
         if (!table.place.isNull())
-            m_out << table.name << ": landed on 检验批部位 " << landed << " of " << repeats * rounds << " times\n";
+            m_out << table.name << QStringLiteral(": landed on 检验批部位 ") << landed << " of " << repeats * rounds
+                  << " times\n";
         m_out.flush();
         if (underValgrind())
             return true;
