@@ -202,11 +202,16 @@ QVariant CellControl::call(const char *signature, CellArgs &a)
             m_callLog.append({QByteArray(signature), res.normalized, a.toList(), QVariant(), false, {}});
         return QVariant();
     }
+    a.setCount(count);
     if (op->flags & CellOperations::Changes) {
+        if (op->unchanged && op->unchanged(*this, a)) {
+            if (m_logCalls)
+                m_callLog.append({QByteArray(signature), res.normalized, a.toList(), 1, false, {}});
+            return 1;
+        }
         beforeChange(!(op->flags & CellOperations::ValuesOnly));
         m_formulasDirty = true;
     }
-    a.setCount(count);
     QVariant result = op->run(*this, a);
     notifyView();
     if (m_logCalls)

@@ -166,14 +166,18 @@ public:
     // Tab and Shift+Tab: to the next (back: the previous) cell in reading order that takes input,
     // from a row's last such cell on to the next row's first, and past the sheet's last such cell
     // to its first. A locked or hidden cell takes none, nor does a cell of a merged block other
-    // than its top-left, so Tab never enters a block from a row below its top. Each press first
-    // raises TabCells(sheet, QVariant &cells): a handler that sets cells to a QPolygon or a list
-    // of QPoint (column, row) names the only cells of that sheet its user types into, as a
-    // protected sheet's open cells (an empty list: none, and Tab stays); without a list every
-    // cell takes input. The answer is asked again only once the sheet changed in what makes a
-    // cell a stop (m_shapeGeneration): a value typed or written does not, so a press costs the
-    // same on a sheet of any size.
+    // than its top-left, so Tab never enters a block from a row below its top. A press raises
+    // TabCells(sheet, QVariant &cells, firstRow, lastRow) for rows it has not asked about yet, as
+    // it comes to them: a handler that sets cells to a QPolygon or a list of QPoint (column, row)
+    // names the only cells of those rows its user types into, as a protected sheet's open cells
+    // (cells of other rows are left aside; an empty list: none); without a list every cell of the
+    // sheet takes input. Rows are asked for TabRowsAsked at a time, more while a press finds no
+    // stop, so the first press after a change costs the rows near the cursor, not the sheet.
+    // What was named is asked again only once the sheet changed in what makes a cell a stop
+    // (m_shapeGeneration): a value typed or written does not, so a press costs the same on a
+    // sheet of any size.
     void userTab(bool back);
+    static constexpr int TabRowsAsked = 64;
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
     // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
@@ -372,15 +376,22 @@ private:
     quint64 m_contentGeneration = 0;
     // Grows with the changes that may alter what a cell is, not only its value (see userTab).
     quint64 m_shapeGeneration = 0;
-    // The cells TabCells named for a sheet, in reading order, and the shape they were named for.
+    // The cells TabCells named for a sheet, in reading order, the rows asked about (by runs of
+    // TabRowsAsked from the first row) and the shape they were named for.
     struct TabStops
     {
         int sheet = -1;
         quint64 generation = 0;
-        bool named = false; // false: the handler named none, every cell takes input
+        int rows = 0;
+        bool named = true; // false: the handler named none, every cell takes input
         QVector<QPoint> cells;
+        QVector<bool> askedRuns;
+        bool asked(int row) const { return askedRuns.value((row - 1) / TabRowsAsked); }
     };
     TabStops m_tabStops;
+    // Asks TabCells about the rows round row not yet asked about: a run of them, and more runs
+    // on in the direction of travel up to about wanted rows.
+    void askTabStops(int row, bool back, int wanted);
     std::unique_ptr<QObject> m_context; // receiver of deferred work that dies with the control
     CellWorkbook m_book;
     int m_cur = 0;

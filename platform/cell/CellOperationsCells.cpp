@@ -166,6 +166,15 @@ struct CellOperations::Cells
         c->format.setInputMode(a.i(3));
         return 1;
     }
+    static bool sameInput(const CellControl &x, CellArgs &a)
+    {
+        const Cell *c = x.cellAt(a.i(0), a.i(1), a.i(2));
+        if (!c)
+            return false;
+        CellFormat set = c->format;
+        set.setInputMode(a.i(3));
+        return set == c->format;
+    }
     // (sheet, marks): how many cells of the sheet carry any of the host's marks (bits above the
     // mode), locked or not.
     static QVariant countCellMarks(CellControl &x, CellArgs &a)
@@ -245,6 +254,11 @@ struct CellOperations::Cells
         c->dropStyle = a.i(4);
         return 1;
     }
+    static bool sameDroplist(const CellControl &x, CellArgs &a)
+    {
+        const Cell *c = x.cellAt(a.i(0), a.i(1), a.i(2));
+        return c && c->hasDropList && c->dropList == a.s(3) && c->dropStyle == a.i(4);
+    }
 
     static QVariant getDroplistCellItemString(CellControl &x, CellArgs &a)
     {
@@ -268,14 +282,14 @@ CellOperations::Table CellOperations::cells()
         {"GetCellInput", 3, Reads, &Cells::getCellInput},
         {"GetCellInputs", 5, Reads, &Cells::getCellInputs},
         {"GetCellEdges", 5, Reads, &Cells::getCellEdges},
-        {"SetCellInput", 4, Changes, &Cells::setCellInput},
+        {"SetCellInput", 4, Changes, &Cells::setCellInput, &Cells::sameInput},
         {"CountCellMarks", 2, Reads, &Cells::countCellMarks},
         {"MarkTextCells", 3, Changes, &Cells::markTextCells},
         {"SetCellNumType", 4, Changes | ValuesOnly, &Cells::setCellNumType},
         {"GetCellShowHide", 3, Reads, &Cells::getCellShowHide},
         {"SetCellShowHide", 4, Changes | ValuesOnly, &Cells::setCellShowHide},
         {"IsFormulaCell", 3, Reads, &Cells::isFormulaCell},
-        {"SetDroplistCell", 5, Changes, &Cells::setDroplistCell},
+        {"SetDroplistCell", 5, Changes, &Cells::setDroplistCell, &Cells::sameDroplist},
         {"GetDroplistCellItemString", 3, Reads, &Cells::getDroplistCellItemString},
     };
 }

@@ -30,6 +30,10 @@ struct CellOperations
         int count;
         int flags;
         QVariant (*run)(CellControl &x, CellArgs &a);
+        // With Changes: whether the call would leave the document as it is (a cell set to what it
+        // already is). Such a call answers 1 and is no change: no undo step, no change counted,
+        // Tab's stops stand. Landing on a cell sets its list again each time.
+        bool (*unchanged)(const CellControl &x, CellArgs &a) = nullptr;
     };
     using Table = QVector<Entry>;
 

@@ -177,74 +177,132 @@ void CellControl::userTab(bool back)
         return;
     // The program may name the cells its user types into on this sheet: Tab then keeps to them,
     // as a protected sheet's open cells, and never lands on a label or a value the program writes.
-    // It is asked once per shape of the sheet: values typed or written since leave its answer.
-    if (m_tabStops.sheet != m_cur || m_tabStops.generation != m_shapeGeneration) {
-        QVariantList ask {m_cur, QVariant()};
-        fire("TabCells(int,QVariant&)", ask);
-        TabStops named;
-        named.sheet = m_cur;
-        named.generation = m_shapeGeneration;
-        named.named = ask.value(1).isValid();
-        if (ask.value(1).userType() == QMetaType::QPolygon) {
-            named.cells = ask.value(1).value<QPolygon>();
-        } else {
-            for (const QVariant &cell : ask.value(1).toList())
-                named.cells.append(cell.toPoint());
-        }
-        if (!std::is_sorted(named.cells.cbegin(), named.cells.cend(), readingOrder))
-            std::sort(named.cells.begin(), named.cells.end(), readingOrder);
-        // Kept for the shape it was asked for: a handler that changed the sheet while it answered
-        // is asked again at the next press.
-        m_tabStops = std::move(named);
+    // What it named is kept while the sheet keeps its shape: values typed or written since leave
+    // its answer.
+    const int sheet = m_cur;
+    if (m_tabStops.sheet != sheet || m_tabStops.generation != m_shapeGeneration || m_tabStops.rows != current().rows) {
+        m_tabStops = TabStops();
+        m_tabStops.sheet = sheet;
+        m_tabStops.generation = m_shapeGeneration;
+        m_tabStops.rows = current().rows;
+        m_tabStops.askedRuns.fill(false, (current().rows + TabRowsAsked - 1) / TabRowsAsked);
     }
-    const CellSheet &s = current();
-    if (s.rows == 0 || s.cols == 0)
-        return;
-    const SheetView &v = m_views[m_cur];
-    const QPoint from(v.col, v.row);
-    const MergeIndex &blocks = mergeIndex(m_cur);
-    auto blockOf = [&](int c, int r) { return blocks.owner.isEmpty() ? -1 : blocks.owner[(r - 1) * s.cols + c - 1]; };
-    // Cells are met in reading order, a block at its top-left: a block reaching down from a row
-    // above is no stop of this row, so Tab never climbs into another row through it.
-    auto stop = [&](int c, int r) {
-        if (!s.isCell(c, r) || s.rowHidden[r] || s.colHidden[c] || userLocked(s.cell(c, r)))
-            return false;
-        const int m = blockOf(c, r);
-        return m < 0 || (blocks.merges[m].c1 == c && blocks.merges[m].r1 == r);
-    };
-    QPoint to;
-    if (m_tabStops.named) {
-        // The next named stop after the active cell; past the last, the first (back: the other way).
-        const QVector<QPoint> &cells = m_tabStops.cells;
-        const int n = cells.size();
-        if (n > 0) {
-            const int at = back
-                ? int(std::lower_bound(cells.cbegin(), cells.cend(), from, readingOrder) - cells.cbegin()) - 1
-                : int(std::upper_bound(cells.cbegin(), cells.cend(), from, readingOrder) - cells.cbegin());
-            for (int k = 0; k < n && to.isNull(); ++k) {
-                const QPoint &cell = cells.at(((back ? at - k : at + k) % n + n) % n);
-                if (cell != from && stop(cell.x(), cell.y()))
+    // Rows are asked about as the search reaches them; a handler may change the sheet while it
+    // answers, so the search starts again on the sheet as it is after each question.
+    for (int wanted = TabRowsAsked;; wanted *= 2) {
+        const CellSheet &s = current();
+        if (m_cur != sheet || s.rows == 0 || s.cols == 0 || s.rows != m_tabStops.rows)
+            return;
+        const SheetView &v = m_views[m_cur];
+        const QPoint from(v.col, v.row);
+        const MergeIndex &blocks = mergeIndex(m_cur);
+        auto blockOf
+            = [&](int c, int r) { return blocks.owner.isEmpty() ? -1 : blocks.owner[(r - 1) * s.cols + c - 1]; };
+        // Cells are met in reading order, a block at its top-left: a block reaching down from a
+        // row above is no stop of this row, so Tab never climbs into another row through it.
+        auto stop = [&](int c, int r) {
+            if (!s.isCell(c, r) || s.rowHidden[r] || s.colHidden[c] || userLocked(s.cell(c, r)))
+                return false;
+            const int m = blockOf(c, r);
+            return m < 0 || (blocks.merges[m].c1 == c && blocks.merges[m].r1 == r);
+        };
+        QPoint to;
+        int unasked = 0;
+        if (m_tabStops.named) {
+            // The next named stop after the active cell, a row at a time; past the last, the
+            // first (back: the other way). The active cell's row comes again last, for the cells
+            // on its other side.
+            const QVector<QPoint> &cells = m_tabStops.cells;
+            const int fromRow = std::clamp(from.y(), 1, s.rows);
+            for (int step = 0; step <= s.rows && to.isNull(); ++step) {
+                const int r = back ? (fromRow - 1 - step + s.rows) % s.rows + 1 : (fromRow - 1 + step) % s.rows + 1;
+                if (!m_tabStops.asked(r)) {
+                    unasked = r;
+                    break;
+                }
+                const auto lo = std::lower_bound(cells.cbegin(), cells.cend(), QPoint(0, r), readingOrder);
+                const auto hi = std::lower_bound(lo, cells.cend(), QPoint(0, r + 1), readingOrder);
+                auto take = [&](const QPoint &cell) {
+                    const bool passed = back ? !readingOrder(cell, from) : !readingOrder(from, cell);
+                    if ((step == 0 && passed) || cell == from || !stop(cell.x(), cell.y()))
+                        return false;
                     to = cell;
+                    return true;
+                };
+                if (back) {
+                    for (auto it = hi; it != lo && !take(*(it - 1)); --it) { }
+                } else {
+                    for (auto it = lo; it != hi && !take(*it); ++it) { }
+                }
+            }
+        } else {
+            // Every cell takes input: the next one along the row, on past its end to the next
+            // row, and past the sheet's last cell to its first.
+            int c = from.x(), r = from.y();
+            for (qint64 left = qint64(s.rows) * s.cols; to.isNull() && left > 0; --left) {
+                c += back ? -1 : 1;
+                if (c < 1 || c > s.cols) {
+                    r += back ? -1 : 1;
+                    if (r < 1 || r > s.rows)
+                        r = back ? s.rows : 1;
+                    c = back ? s.cols : 1;
+                }
+                if (stop(c, r))
+                    to = QPoint(c, r);
             }
         }
-    } else {
-        // Every cell takes input: the next one along the row, on past its end to the next row,
-        // and past the sheet's last cell to its first.
-        int c = from.x(), r = from.y();
-        for (qint64 left = qint64(s.rows) * s.cols; to.isNull() && left > 0; --left) {
-            c += back ? -1 : 1;
-            if (c < 1 || c > s.cols) {
-                r += back ? -1 : 1;
-                if (r < 1 || r > s.rows)
-                    r = back ? s.rows : 1;
-                c = back ? s.cols : 1;
-            }
-            if (stop(c, r))
-                to = QPoint(c, r);
+        if (unasked) {
+            askTabStops(unasked, back, wanted);
+            continue;
         }
+        if (!to.isNull() && to != from)
+            goToCell(to.x(), to.y(), false);
+        return;
     }
-    if (!to.isNull() && to != from)
-        goToCell(to.x(), to.y(), false);
+}
+
+void CellControl::askTabStops(int row, bool back, int wanted)
+{
+    TabStops &stops = m_tabStops;
+    const int sheet = stops.sheet;
+    const int runs = stops.askedRuns.size();
+    int first = (row - 1) / TabRowsAsked, last = first;
+    while ((last - first + 1) * TabRowsAsked < wanted) {
+        const int next = back ? first - 1 : last + 1;
+        if (next < 0 || next >= runs || stops.askedRuns.at(next))
+            break;
+        (back ? first : last) = next;
+    }
+    const int firstRow = first * TabRowsAsked + 1, lastRow = std::min(stops.rows, (last + 1) * TabRowsAsked);
+    QVariantList ask {sheet, QVariant(), firstRow, lastRow};
+    fire("TabCells(int,QVariant&,int,int)", ask);
+    // A handler that pressed Tab itself asked for the shape it saw: its answer stands.
+    if (stops.sheet != sheet || stops.askedRuns.size() != runs || stops.askedRuns.at(first))
+        return;
+    for (int k = first; k <= last; ++k)
+        stops.askedRuns[k] = true;
+    if (!ask.value(1).isValid()) {
+        stops.named = false;
+        return;
+    }
+    QVector<QPoint> named;
+    auto take = [&](const QPoint &cell) {
+        if (cell.y() >= firstRow && cell.y() <= lastRow)
+            named.append(cell);
+    };
+    if (ask.value(1).userType() == QMetaType::QPolygon) {
+        for (const QPoint &cell : ask.value(1).value<QPolygon>())
+            take(cell);
+    } else {
+        for (const QVariant &cell : ask.value(1).toList())
+            take(cell.toPoint());
+    }
+    if (!std::is_sorted(named.cbegin(), named.cend(), readingOrder))
+        std::sort(named.begin(), named.end(), readingOrder);
+    const auto at = std::lower_bound(stops.cells.cbegin(), stops.cells.cend(), QPoint(0, firstRow), readingOrder);
+    const int index = int(at - stops.cells.cbegin());
+    stops.cells.insert(index, named.size(), QPoint());
+    std::copy(named.cbegin(), named.cend(), stops.cells.begin() + index);
 }
 
 bool CellControl::userDoubleClick(int col, int row)

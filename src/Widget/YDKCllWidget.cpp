@@ -164,11 +164,12 @@ void YDKCllWidget::connectControlEvents()
     connect(m_control, &QAxWidget::ChangesDone, this, &YDKCllWidget::followUserAction);
     // A refusal carries its cell by name only: (column, row, sheet, action); so do the question
     // before a paste: (c1, r1, c2, r2, allow by reference), and Tab's question for the cells the
-    // user types into: (sheet, cells by reference).
+    // user types into: (sheet, cells by reference, first row, last row).
     connect(m_control, &QAxWidget::signal, this, [this](const QString &name, int argc, void *argv) {
         QVariantList &args = *static_cast<QVariantList *>(argv);
         if (argc >= 2 && name.startsWith(QLatin1String("TabCells("))) {
-            if (const std::optional<QPolygon> cells = userCells(args.at(0).toInt()))
+            if (const std::optional<QPolygon> cells
+                = userCells(args.at(0).toInt(), args.value(2, 1).toInt(), args.value(3, INT_MAX).toInt()))
                 args[1] = QVariant::fromValue(*cells);
         } else if (argc >= 3 && name.startsWith(QLatin1String("EditRefused("))) {
             onEditRefused(args.at(0).toInt(), args.at(1).toInt(), args.at(2).toInt(), args.value(3).toInt());

@@ -23,60 +23,68 @@ bool locked(int input)
     return (input & 5) == 5;
 }
 
+// The rows of a sheet Tab asks about (first to last) as read: the read reaches down to the
+// bottom of every block that starts in them, whose rows decide whether it is a bracket.
 struct SheetCells
 {
     int rows = 0;
     int cols = 0;
+    int first = 1;
+    int last = 0;
+    int readLast = 0;
     QVector<int> inputs;
+
+    int count() const { return (readLast - first + 1) * cols; }
+    int index(int column, int row) const { return (row - first) * cols + column - 1; }
 };
 
-// The ruled edges of every cell of the sheet; empty when no line rules any: such a sheet is no
-// form, every cell of it takes input.
+// The ruled edges of the cells read; empty when no line rules any cell of the sheet: such a
+// sheet is no form, every cell of it takes input.
 QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
 {
-    const QVector<int> edges
-        = control->dynamicCall("GetCellEdges(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
-              .value<QVector<int>>();
-    if (edges.size() != cells.rows * cells.cols
-        || std::all_of(edges.cbegin(), edges.cend(), [](int e) { return e == 0; }))
+    auto read = [&](int first, int last) {
+        return control->dynamicCall("GetCellEdges(int, int, int, int, int)", 1, first, cells.cols, last, sheet)
+            .value<QVector<int>>();
+    };
+    auto bare = [](const QVector<int> &edges) {
+        return std::all_of(edges.cbegin(), edges.cend(), [](int e) { return e == 0; });
+    };
+    const QVector<int> edges = read(cells.first, cells.readLast);
+    if (edges.size() != cells.count())
         return {};
+    if (bare(edges)) {
+        // Rows without a line belong to a form all the same when lines rule the sheet elsewhere.
+        if (cells.first == 1 && cells.readLast == cells.rows)
+            return {};
+        const QVector<int> sheetEdges = read(1, cells.rows);
+        if (sheetEdges.size() != cells.rows * cells.cols || bare(sheetEdges))
+            return {};
+    }
     return edges;
 }
 
-SheetCells readInputs(QAxWidget *control, int sheet)
-{
-    SheetCells cells;
-    cells.rows = control->dynamicCall("GetRows(int)", sheet).toInt() - 1;
-    cells.cols = control->dynamicCall("GetCols(int)", sheet).toInt() - 1;
-    if (cells.rows < 1 || cells.cols < 1)
-        return cells;
-    cells.inputs = control->dynamicCall("GetCellInputs(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
-                       .value<QVector<int>>();
-    return cells;
-}
-
-// Which merged block holds each cell, row by row (an index into blocks, or -1).
+// Which merged block holds each cell read, row by row (an index into blocks, or -1).
 struct SheetBlocks
 {
     QVector<QRect> blocks;
     QVector<int> owner;
 
-    SheetBlocks(QAxWidget *control, int sheet, const SheetCells &cells)
-        : blocks(control->dynamicCall("GetMergeRanges(int)", sheet).value<QVector<QRect>>())
-        , owner(cells.rows * cells.cols, -1)
+    SheetBlocks(const QVector<QRect> &list, const SheetCells &cells)
+        : blocks(list)
+        , owner(cells.count(), -1)
     {
         for (int b = 0; b < blocks.size(); ++b) {
             const QRect &block = blocks.at(b);
-            for (int r = qMax(1, block.top()); r <= qMin(cells.rows, block.bottom()); ++r) {
+            for (int r = qMax(cells.first, block.top()); r <= qMin(cells.readLast, block.bottom()); ++r) {
                 for (int c = qMax(1, block.left()); c <= qMin(cells.cols, block.right()); ++c)
-                    owner[(r - 1) * cells.cols + c - 1] = b;
+                    owner[cells.index(c, r)] = b;
             }
         }
     }
     // The block's top-left cell, or the cell itself.
-    QPoint topLeft(int col, int row, int cols) const
+    QPoint topLeft(int col, int row, const SheetCells &cells) const
     {
-        const int b = owner.value((row - 1) * cols + col - 1, -1);
+        const int b = owner.value(cells.index(col, row), -1);
         return b < 0 ? QPoint(col, row) : blocks.at(b).topLeft();
     }
 };
@@ -219,14 +227,29 @@ void YDKCllWidget::markFormTexts()
     }
 }
 
-std::optional<QPolygon> YDKCllWidget::userCells(int sheet) const
+std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int lastRow) const
 {
-    const SheetCells cells = readInputs(m_control, sheet);
-    const int count = cells.rows * cells.cols;
-    if (count == 0)
+    SheetCells cells;
+    cells.rows = m_control->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+    cells.cols = m_control->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+    cells.first = qMax(1, firstRow);
+    cells.last = qMin(cells.rows, lastRow);
+    if (cells.cols < 1 || cells.first > cells.last)
         return QPolygon();
+    const QVector<QRect> blockList = m_control->dynamicCall("GetMergeRanges(int)", sheet).value<QVector<QRect>>();
+    cells.readLast = cells.last;
+    for (const QRect &block : blockList) {
+        if (block.top() >= cells.first && block.top() <= cells.last)
+            cells.readLast = qMax(cells.readLast, qMin(cells.rows, block.bottom()));
+    }
+    const int count = cells.count();
+    cells.inputs
+        = m_control
+              ->dynamicCall("GetCellInputs(int, int, int, int, int)", 1, cells.first, cells.cols, cells.readLast, sheet)
+              .value<QVector<int>>();
     const QVector<int> types
-        = m_control->dynamicCall("GetCellTypes(int, int, int, int, int)", 1, 1, cells.cols, cells.rows, sheet)
+        = m_control
+              ->dynamicCall("GetCellTypes(int, int, int, int, int)", 1, cells.first, cells.cols, cells.readLast, sheet)
               .value<QVector<int>>();
     if (cells.inputs.size() != count || types.size() != count)
         return std::nullopt; // a control that cannot say: every cell takes input
@@ -234,52 +257,55 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet) const
     const QVector<int> edges = formLines(m_control, sheet, cells);
     if (edges.isEmpty())
         return std::nullopt;
-    const SheetBlocks blocks(m_control, sheet, cells);
+    const SheetBlocks blocks(blockList, cells);
     // A configured cell inside a block stands for the block, which Tab meets at its top-left:
-    // 1 where the user types its value, 2 where the program computes it, by cell.
+    // 1 where the user types its value, 2 where the program computes it, by cell. A block whose
+    // top-left is asked about lies within the rows read.
     QVector<qint8> named(count, 0);
     const QHash<QPair<int, int>, bool> configured = configuredCells(sheet);
     for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
-        if (it.key().first > cells.cols || it.key().second > cells.rows)
+        if (it.key().first > cells.cols || it.key().second < cells.first || it.key().second > cells.readLast)
             continue;
-        const QPoint at = blocks.topLeft(it.key().first, it.key().second, cells.cols);
-        qint8 &state = named[(at.y() - 1) * cells.cols + at.x() - 1];
+        const QPoint at = blocks.topLeft(it.key().first, it.key().second, cells);
+        if (at.y() < cells.first || at.y() > cells.last)
+            continue;
+        qint8 &state = named[cells.index(at.x(), at.y())];
         state = it.value() && state != 2 ? 1 : 2;
     }
     auto formText = [&](int k) { return (cells.inputs.at(k) & kFormTextInput) != 0; };
     // A row with check cells is one of choices: they are ticked, and its blanks hold nothing.
-    QVector<bool> choiceRow(cells.rows + 1, false);
+    QVector<bool> choiceRow(cells.readLast - cells.first + 1, false);
     for (int k = 0; k < count; ++k) {
         if (types.at(k) == 4)
-            choiceRow[k / cells.cols + 1] = true;
+            choiceRow[k / cells.cols] = true;
     }
     // A blank block over several rows beside labels in each of them is the form's bracket.
     auto bracket = [&](int column, int row) {
-        const int b = blocks.owner.at((row - 1) * cells.cols + column - 1);
+        const int b = blocks.owner.at(cells.index(column, row));
         if (b < 0 || blocks.blocks.at(b).height() < 2)
             return false;
         const QRect &block = blocks.blocks.at(b);
         for (int r = block.top(); r <= qMin(cells.rows, block.bottom()); ++r) {
             bool label = false;
             for (int c = block.right() + 1; c <= cells.cols && !label; ++c)
-                label = formText((r - 1) * cells.cols + c - 1);
+                label = formText(cells.index(c, r));
             if (!label)
                 return false;
         }
         return true;
     };
     QPolygon stops;
-    for (int row = 1, k = 0; row <= cells.rows; ++row) {
+    for (int row = cells.first, k = 0; row <= cells.last; ++row) {
         for (int column = 1; column <= cells.cols; ++column, ++k) {
             // Check cells are ticked, not typed into; Tab meets a block at its top-left only.
             const int b = blocks.owner.at(k);
             if (types.at(k) == 4 || locked(cells.inputs.at(k))
                 || (b >= 0 && blocks.blocks.at(b).topLeft() != QPoint(column, row)))
                 continue;
-            const bool typed = named.at(k) != 0
-                ? named.at(k) == 1
-                // a blank of the ruled form
-                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow.at(row) && !bracket(column, row);
+            const bool typed = named.at(k) != 0 ? named.at(k) == 1
+                                                // a blank of the ruled form
+                                                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2)
+                    && !choiceRow.at(row - cells.first) && !bracket(column, row);
             if (typed)
                 stops.append(QPoint(column, row));
         }

@@ -123,39 +123,39 @@ void tst_CellView::keysMoveAndEdit_data()
         << "Right Right Right Right Right Right"
         << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1", "SelChanged 4,1,5,1"}
         << QVariantList {5, 1, 5, 1};
-    // Tab asks the program for the cells its user types into (TabCells) once per change of what
-    // the cells are, not at each press; none named here.
+    // Tab asks the program for the cells its user types into (TabCells: the sheet, the cells, the
+    // rows asked about) once per change of what the cells are, not at each press; none named here.
     QTest::newRow("Tab at the last column goes on to the next row")
         << "Tab Tab Tab Tab Tab"
-        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
+        << QStringList {"TabCells 0,,1,6", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
                "SelChanged 4,1,5,1", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Tab from the editor in the last column")
         << "Tab Tab Tab Tab new Tab"
-        << QStringList {"TabCells 0,", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
+        << QStringList {"TabCells 0,,1,6", "SelChanged 1,1,2,1", "SelChanged 2,1,3,1", "SelChanged 3,1,4,1",
                "SelChanged 4,1,5,1", "EditFinish new,1", "ChangeCell 5,1,0", "ChangesDone 0", "SelChanged 5,1,1,2"}
         << QVariantList {1, 2, 1, 2};
     QTest::newRow("Shift+Tab at the sheet's first cell goes round to its last")
-        << "Backtab" << QStringList {"TabCells 0,", "SelChanged 1,1,5,6"} << QVariantList {5, 6, 5, 6};
+        << "Backtab" << QStringList {"TabCells 0,,1,6", "SelChanged 1,1,5,6"} << QVariantList {5, 6, 5, 6};
     QTest::newRow("Shift+Tab at the first column goes back to the row above")
-        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "TabCells 0,", "SelChanged 1,2,5,1"}
+        << "Down Backtab" << QStringList {"SelChanged 1,1,1,2", "TabCells 0,,1,6", "SelChanged 1,2,5,1"}
         << QVariantList {5, 1, 5, 1};
     // The block (3, 3)-(4, 4) begins a row above: row 4 goes on past it, never up into it.
     QTest::newRow("Tab never climbs into a block from a row below its top")
         << "Down Down Down Right Tab"
         << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,1,4", "SelChanged 1,4,2,4",
-               "TabCells 0,", "SelChanged 2,4,5,4"}
+               "TabCells 0,,1,6", "SelChanged 2,4,5,4"}
         << QVariantList {5, 4, 5, 4};
     QTest::newRow("Tab enters a block at its top-left")
         << "Down Down Right Tab"
-        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,2,3", "TabCells 0,",
+        << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,2,3", "TabCells 0,,1,6",
                "SelChanged 2,3,3,3"}
         << QVariantList {3, 3, 4, 4};
     // A locked cell takes no typing: Tab passes it by.
     QTest::newRow("Shift+Tab passes a locked cell by")
         << "Down Down Down Down Down Right Backtab"
         << QStringList {"SelChanged 1,1,1,2", "SelChanged 1,2,1,3", "SelChanged 1,3,1,4", "SelChanged 1,4,1,5",
-               "SelChanged 1,5,1,6", "SelChanged 1,6,2,6", "TabCells 0,", "SelChanged 2,6,5,5"}
+               "SelChanged 1,5,1,6", "SelChanged 1,6,2,6", "TabCells 0,,1,6", "SelChanged 2,6,5,5"}
         << QVariantList {5, 5, 5, 5};
     QTest::newRow("Ctrl+Right to the end of the run, then to the edge")
         << "CtrlRight CtrlRight" << QStringList {"SelChanged 1,1,2,1", "SelChanged 2,1,5,1"}
@@ -320,6 +320,123 @@ void tst_CellView::tabAsksAgainOnceACellChangesKind()
         QCOMPARE(QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt()),
             QPoint(2, 2));
     }
+}
+
+void tst_CellView::settingACellToWhatItIsChangesNothing_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("changes");
+
+    const QString list = QStringLiteral("SetDroplistCell(int, int, int, QString, int)");
+    const QString input = QStringLiteral("SetCellInput(int, int, int, int)");
+    // (5, 6) holds the list 甲, 乙 in style 6; (1, 6) is locked (5); (2, 2) carries a host's mark.
+    QTest::newRow("the drop list it has") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 6} << false;
+    QTest::newRow("other items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n"), 6} << true;
+    QTest::newRow("its items in another style")
+        << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 1} << true;
+    QTest::newRow("no items where there is no list") << list << QVariantList {4, 1, 0, QString(), 0} << true;
+    QTest::newRow("the input mode it has") << input << QVariantList {1, 6, 0, 5} << false;
+    QTest::newRow("another input mode") << input << QVariantList {1, 6, 0, 0} << true;
+    QTest::newRow("the mode of a marked cell") << input << QVariantList {2, 2, 0, 0} << false;
+}
+
+// A cell set to what it already is (a drop list set again each time the cursor lands on it)
+// is no change: none counted, no undo step, and Tab's stops stand.
+void tst_CellView::settingACellToWhatItIsChangesNothing()
+{
+    QFETCH(QString, call);
+    QFETCH(QVariantList, values);
+    QFETCH(bool, changes);
+    CellWorkbook book = smallBook();
+    book.sheets[0].cell(2, 2).format.input |= 8;
+    Shown s(book);
+    int questions = 0;
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (name.startsWith(QLatin1String("TabCells("))) {
+            ++questions;
+            (*static_cast<QVariantList *>(argv))[1] = QVariantList {QPoint(2, 1), QPoint(4, 1), QPoint(2, 2)};
+        }
+    });
+    s.ax->dynamicCall("EnableUndo(int)", 1);
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, 1);
+    const qulonglong count = s.ax->dynamicCall("GetChangeCount()").toULongLong();
+    QCOMPARE(s.ax->dynamicCall(call.toLatin1().constData(), values.value(0), values.value(1), values.value(2),
+                     values.value(3), values.value(4))
+                 .toInt(),
+        1);
+    QCOMPARE(s.ax->dynamicCall("GetChangeCount()").toULongLong() != count, changes);
+    s.keys(QStringLiteral("Tab"));
+    QCOMPARE(questions, changes ? 2 : 1);
+    QCOMPARE(s.ax->dynamicCall("Undo()").toInt(), changes ? 1 : 0);
+}
+
+void tst_CellView::tabAsksAboutTheRowsItComesTo_data()
+{
+    QTest::addColumn<int>("rows"); // of a sheet of 3 columns
+    QTest::addColumn<QVariantList>("named"); // the handler's answer, for the whole sheet whatever is asked
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<QPoint>>("visited"); // the active cell after each press
+    QTest::addColumn<QStringList>("asked"); // the rows of each question, first-last
+
+    QVariantList column;
+    for (int r = 1; r <= 1000; ++r)
+        column << QPoint(2, r);
+    const QVariantList far {QPoint(2, 1), QPoint(2, 900)};
+    QTest::newRow("the first press asks about the run round the cursor")
+        << 1000 << column << QPoint(1, 500) << "Tab" << QList<QPoint> {{2, 500}} << QStringList {"449-512"};
+    QTest::newRow("presses within the run ask nothing more")
+        << 1000 << column << QPoint(1, 500) << "Tab Tab Tab" << QList<QPoint> {{2, 500}, {2, 501}, {2, 502}}
+        << QStringList {"449-512"};
+    QTest::newRow("the next run once the cursor comes to it")
+        << 1000 << column << QPoint(2, 512) << "Tab Backtab" << QList<QPoint> {{2, 513}, {2, 512}}
+        << QStringList {"449-512", "513-640"};
+    QTest::newRow("a press that finds none asks twice the rows each time")
+        << 1000 << far << QPoint(2, 1) << "Tab" << QList<QPoint> {{2, 900}}
+        << QStringList {"1-64", "65-192", "193-448", "449-960"};
+    QTest::newRow("Shift+Tab asks the runs above")
+        << 1000 << far << QPoint(2, 900) << "Backtab" << QList<QPoint> {{2, 1}}
+        << QStringList {"897-960", "769-896", "513-768", "1-512"};
+    QTest::newRow("past the last stop round to the first")
+        << 200 << QVariantList {QPoint(2, 10), QPoint(2, 150)} << QPoint(2, 150) << "Tab Tab"
+        << QList<QPoint> {{2, 10}, {2, 150}} << QStringList {"129-192", "193-200", "1-128"};
+    QTest::newRow("no list: every cell, asked once") << 1000 << QVariantList() << QPoint(3, 700) << "Tab Tab"
+                                                     << QList<QPoint> {{1, 701}, {2, 701}} << QStringList {"641-704"};
+}
+
+// Tab asks the program only about the rows its search comes to, a run of them at a time round
+// the cursor and more while it finds no stop: the first press after a change of a long sheet
+// costs the rows near the cursor, and the stops are those of the whole sheet's answer.
+void tst_CellView::tabAsksAboutTheRowsItComesTo()
+{
+    QFETCH(int, rows);
+    QFETCH(QVariantList, named);
+    QFETCH(QPoint, start);
+    QFETCH(QString, keys);
+    QFETCH(QList<QPoint>, visited);
+    QFETCH(QStringList, asked);
+    CellWorkbook book;
+    book.sheets[0].resize(rows, 3);
+    Shown s(book);
+    QStringList questions;
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (!name.startsWith(QLatin1String("TabCells(")))
+            return;
+        QVariantList &args = *static_cast<QVariantList *>(argv);
+        questions << QStringLiteral("%1-%2").arg(args.value(2).toInt()).arg(args.value(3).toInt());
+        if (!named.isEmpty())
+            args[1] = named;
+    });
+    QVERIFY(s.ax->dynamicCall("MoveToCell(int, int)", start.x(), start.y()).toInt() == 1);
+    QList<QPoint> seen;
+    for (const QString &key : keys.split(QLatin1Char(' '))) {
+        s.keys(key);
+        seen << QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt());
+    }
+    QCOMPARE(seen, visited);
+    QCOMPARE(questions, asked);
 }
 
 void tst_CellView::doubleClickEditsAtTheClick_data()

@@ -47,6 +47,10 @@ private slots:
     void tabKeepsToTheCellsTheProgramNames();
     void tabAsksAgainOnceACellChangesKind_data();
     void tabAsksAgainOnceACellChangesKind();
+    void settingACellToWhatItIsChangesNothing_data();
+    void settingACellToWhatItIsChangesNothing();
+    void tabAsksAboutTheRowsItComesTo_data();
+    void tabAsksAboutTheRowsItComesTo();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();

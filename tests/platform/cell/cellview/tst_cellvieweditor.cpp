@@ -15,10 +15,10 @@ void tst_CellView::typingAndTheEditor_data()
                                     << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0",
                                            "SelChanged 1,1,1,2"}
                                     << "new";
-    QTest::newRow("Tab commits and moves right")
-        << "new Tab"
-        << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0", "TabCells 0,", "SelChanged 1,1,2,1"}
-        << "new";
+    QTest::newRow("Tab commits and moves right") << "new Tab"
+                                                 << QStringList {"EditFinish new,1", "ChangeCell 1,1,0",
+                                                        "ChangesDone 0", "TabCells 0,,1,6", "SelChanged 1,1,2,1"}
+                                                 << "new";
     QTest::newRow("an arrow after typing commits")
         << "new Right" << QStringList {"EditFinish new,1", "ChangeCell 1,1,0", "ChangesDone 0", "SelChanged 1,1,2,1"}
         << "new";

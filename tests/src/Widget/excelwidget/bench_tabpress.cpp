@@ -4,10 +4,13 @@
 // the table anew, puts the active cell on its first cell and presses Tab 200 times on the view,
 // the screen painted between presses as between a user's. Reports, per table, the first press
 // after the opening, each press after it and the 200 presses together: the median and best wall
-// time and the median processor time, one "case: <name> <value> <unit>" line each.
+// time and the median processor time, one "case: <name> <value> <unit>" line each. Then, per
+// table, the press right after a change of what a cell is (a far cell locked or opened between
+// presses), and on the lot tables the press that lands on 检验批部位 again (its list of places set
+// each time) and the press that leaves it.
 // Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
-// repeats whole runs). Under valgrind one round of 20 presses a table, whose instructions
-// callgrind counts as a dump of its own.
+// repeats whole runs). Under valgrind one round of 20 presses a table, 5 presses after a change
+// and 5 landings, each run's instructions counted by callgrind as a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -35,12 +38,16 @@ namespace {
 constexpr int kPresses = 200;
 // Under callgrind a press costs a hundred times its time: fewer show the same.
 constexpr int kCountedPresses = 20;
+// Presses after a change, and landings on 检验批部位 with the press leaving it.
+constexpr int kRepeats = 50;
+constexpr int kCountedRepeats = 5;
 
 struct BenchTable
 {
     QString name;
     QByteArray document;
     QByteArray config;
+    QPoint place; // 检验批部位, where the table has one
 };
 
 // The template with rows more at the end of its first sheet, each cell ruled round as a form's
@@ -79,9 +86,10 @@ public:
 
     bool run(const BenchTable &table, int rounds)
     {
-        Samples first, later, all;
+        Samples first, later, all, after, landing, leaving;
         const int presses = underValgrind() ? kCountedPresses : kPresses;
-        int moves = 0;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        int moves = 0, landed = 0;
         for (int round = 0; round < rounds; ++round) {
             if (!open(table))
                 return false;
@@ -92,20 +100,67 @@ public:
                     moves += active() != before ? 1 : 0;
                 }
             };
-            if (round == 0 && underValgrind())
+            const bool counted = round == 0 && underValgrind();
+            if (counted)
                 countInstructions(QStringLiteral("tab.%1.presses%2").arg(table.name).arg(presses), pressAll);
             else
                 all.take(pressAll);
+            // The press after a change of what a cell is: the sheet's last cell locked and opened
+            // in turn, far from where Tab goes.
+            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
+            const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+            const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+            auto afterShape = [&] {
+                for (int k = 0; k < repeats; ++k) {
+                    m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 5 : 0);
+                    // What the change leaves pending (its undo step's end, the repaint) is not the press's.
+                    QCoreApplication::processEvents();
+                    counted ? pressTab() : after.take([&] { pressTab(); });
+                }
+            };
+            if (counted)
+                countInstructions(QStringLiteral("tab.%1.aftershape%2").arg(table.name).arg(repeats), afterShape);
+            else
+                afterShape();
+            // Tab onto 检验批部位 from the stop before it and Shift+Tab back, again and again: the
+            // first landing gives the cell its list of places, the others set the same list.
+            if (!table.place.isNull()) {
+                // Far down the sheet by now: moved to, not clicked.
+                m_ocx->dynamicCall("MoveToCell(int, int)", table.place.x(), table.place.y());
+                QCoreApplication::processEvents();
+                pressTab(true);
+                pressTab();
+                pressTab(true);
+                auto landings = [&] {
+                    for (int k = 0; k < repeats; ++k) {
+                        counted ? pressTab() : landing.take([&] { pressTab(); });
+                        landed += active() == table.place ? 1 : 0;
+                        counted ? pressTab(true) : leaving.take([&] { pressTab(true); });
+                    }
+                };
+                if (counted)
+                    countInstructions(QStringLiteral("tab.%1.landings%2").arg(table.name).arg(repeats), landings);
+                else
+                    landings();
+            }
             close();
         }
         // A Tab that moves nowhere measures nothing: say so beside the figures.
         m_out << table.name << ": the active cell moved on " << moves << " of " << presses * rounds << " presses\n";
+        if (!table.place.isNull())
+            m_out << table.name << QStringLiteral(": landed on 检验批部位 ") << landed << " of " << repeats * rounds
+                  << " times\n";
         m_out.flush();
         if (underValgrind())
             return true;
         printCase(m_out, QStringLiteral("tab.%1.first").arg(table.name), first.timing());
         printCase(m_out, QStringLiteral("tab.%1.press").arg(table.name), later.timing());
         printCase(m_out, QStringLiteral("tab.%1.presses200").arg(table.name), all.timing());
+        printCase(m_out, QStringLiteral("tab.%1.aftershape").arg(table.name), after.timing());
+        if (!table.place.isNull()) {
+            printCase(m_out, QStringLiteral("tab.%1.landing").arg(table.name), landing.timing());
+            printCase(m_out, QStringLiteral("tab.%1.leaving").arg(table.name), leaving.timing());
+        }
         return true;
     }
 
@@ -140,10 +195,11 @@ private:
 
     // One press where a user's goes (an open editor has the focus), then what the press leaves
     // pending, the screen's paint among it.
-    void pressTab()
+    void pressTab(bool back = false)
     {
         QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : m_view, Qt::Key_Tab);
+        QTest::keyClick(
+            focus ? focus : m_view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         QCoreApplication::processEvents();
     }
 
@@ -186,6 +242,7 @@ int main(int argc, char **argv)
         out << "cannot read " << lotPath << '\n';
         return 2;
     }
+    lot.place = QPoint(14, 5);
     tables.append(lot);
     BenchTable longLot = lot;
     longLot.name = QStringLiteral("lot-plus5000");

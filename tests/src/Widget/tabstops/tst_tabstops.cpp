@@ -211,6 +211,10 @@ private slots:
     void tabFromACellThatIsNoStop_data();
     void tabFromACellThatIsNoStop();
     void typedBlanksStayStopsWhenReopened();
+    void rowsAskedAboutAreNamedAsInTheWholeSheet_data();
+    void rowsAskedAboutAreNamedAsInTheWholeSheet();
+    void landingOnTheLotsPlaceAgainChangesNothing_data();
+    void landingOnTheLotsPlaceAgainChangesNothing();
 };
 
 void tst_TabStops::initTestCase()
@@ -416,6 +420,90 @@ void tst_TabStops::typedBlanksStayStopsWhenReopened()
     press(again.view, true);
     QCOMPARE(active(again.t), site);
     again.t.control->hide();
+    s.t.control->hide();
+}
+
+void tst_TabStops::rowsAskedAboutAreNamedAsInTheWholeSheet_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("run"); // rows a question asks about
+    for (const QString &file : templateFiles()) {
+        for (int run : {1, 2, 3, 7})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 rows").arg(file).arg(run))) << file << run;
+    }
+}
+
+// Asked about a few rows at a time, as Tab asks near the cursor, the controller names in them
+// what it names there when asked about the whole sheet: blocks and brackets cut by the rows
+// asked included.
+void tst_TabStops::rowsAskedAboutAreNamedAsInTheWholeSheet()
+{
+    QFETCH(QString, file);
+    QFETCH(int, run);
+    QByteArray document, config;
+    CellWorkbook book;
+    QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
+    QVERIFY(CellDocument::load(document, &book));
+    Table t = openTable(book, config);
+    const std::optional<QPolygon> whole = t.controller->userCells(0);
+    QVERIFY(whole);
+    const int rows = book.sheets.first().rows;
+    QList<QPoint> wanted, named;
+    for (const QPoint &cell : *whole)
+        wanted << cell;
+    for (int first = 1; first <= rows; first += run) {
+        const std::optional<QPolygon> part = t.controller->userCells(0, first, first + run - 1);
+        QVERIFY(part);
+        for (const QPoint &cell : *part) {
+            QVERIFY2(cell.y() >= first && cell.y() < first + run, qPrintable(cellName(cell)));
+            named << cell;
+        }
+    }
+    QCOMPARE(names(named), names(wanted));
+}
+
+void tst_TabStops::landingOnTheLotsPlaceAgainChangesNothing_data()
+{
+    QTest::addColumn<QString>("there"); // the key that lands on 检验批部位
+    QTest::addColumn<QString>("away"); // the key that leaves it
+
+    QTest::newRow("Tab") << "Tab"
+                         << "Backtab";
+    QTest::newRow("Shift+Tab") << "Backtab"
+                               << "Tab";
+}
+
+// Landing on the lot's 检验批部位 sets its list of places each time; once it holds them, landing
+// there again changes nothing of the table: no change is counted (closing asks nothing) and the
+// next press asks the controller for no stops.
+void tst_TabStops::landingOnTheLotsPlaceAgainChangesNothing()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, away);
+    Shown s;
+    QVERIFY(openShown(QStringLiteral("demo-tpl-01.ydk"), s));
+    const QPoint place(14, 5);
+    const QList<QPoint> stops = expectedStops(s.book, s.config);
+    const int at = stops.indexOf(place);
+    QVERIFY(at > 0 && at + 1 < stops.size());
+    int questions = 0;
+    QObject::connect(s.t.control.get(), &QAxWidget::signal, s.t.control.get(),
+        [&](const QString &name, int, void *) { questions += name.startsWith(QLatin1String("TabCells(")) ? 1 : 0; });
+    auto key = [&](const QString &name) { press(s.view, name == QLatin1String("Backtab")); };
+    click(s.view, there == QLatin1String("Tab") ? stops.at(at - 1) : stops.at(at + 1));
+    // The first landing sets the list of places, which the cell lacked.
+    key(there);
+    QCOMPARE(active(s.t), place);
+    key(away);
+    const qulonglong changes = s.t.control->dynamicCall("GetChangeCount()").toULongLong();
+    const int asked = questions;
+    for (int k = 0; k < 2; ++k) {
+        key(there);
+        QCOMPARE(active(s.t), place);
+        key(away);
+    }
+    QCOMPARE(s.t.control->dynamicCall("GetChangeCount()").toULongLong(), changes);
+    QCOMPARE(questions, asked);
     s.t.control->hide();
 }
 
