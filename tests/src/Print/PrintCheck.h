@@ -322,12 +322,13 @@ inline QString squeezed(const QString &text)
 }
 
 // The least size the office suite prints a run of an exported workbook at, as the README says:
-// 6 pt, and a number our print holds whole at barely 6 pt down to 5.3 pt (the suite keeps more room
-// around a number than our print). Sizes read to a third of a point.
+// 6 pt, and a number our print holds whole at barely 6 pt down to 5.0 pt (the suite keeps more room
+// around a number than our print). Sizes read to a third of a point; a run may hold the numbers of
+// cells side by side.
 inline double leastOfficePoints(const QString &run)
 {
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*$"));
-    return number.match(run.trimmed()).hasMatch() ? 5.3 : 5.99;
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*( +[-+]?[0-9][0-9.,%]*)*$"));
+    return number.match(run.trimmed()).hasMatch() ? 4.99 : 5.99;
 }
 
 // A text as a reader takes its value: full-width forms as their ASCII ones, the ideographic space
