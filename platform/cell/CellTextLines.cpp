@@ -73,7 +73,7 @@ ushort narrowed(QChar ch)
         return ushort(u - 0xfee0);
     if (u == 0x2212)
         return '-';
-    return ch.isSpace() && u != '\n' ? ushort(' ') : u;
+    return ch.isSpace() && u != '\n' && u != '\r' ? ushort(' ') : u;
 }
 
 // Reads a value's text written in narrowed characters, from at on.
@@ -320,7 +320,7 @@ bool isOneValue(const QString &text)
     digit = false;
     for (const QChar ch : text) {
         const ushort u = narrowed(ch);
-        if (u == '\n' || (isWideChar(u) && !isDateTimeWord(u)))
+        if (u == '\n' || u == '\r' || (isWideChar(u) && !isDateTimeWord(u)))
             return false;
         digit = digit || (u >= '0' && u <= '9');
         value.append(u);
