@@ -1,15 +1,24 @@
 #include "CellTextLines.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace {
 
+// Full-width digits and letters and the full-width point ("１２．５", "ＨＲＢ４００") are a
+// number's or a code's as their ASCII forms are: they break as those do, never between them.
+bool isFullWidthValueChar(ushort u)
+{
+    return (u >= 0xff10 && u <= 0xff19) || (u >= 0xff21 && u <= 0xff3a) || (u >= 0xff41 && u <= 0xff5a) || u == 0xff0e;
+}
+
 bool isWideChar(ushort u)
 {
-    return (u >= 0x2e80 && u <= 0x9fff) || (u >= 0xf900 && u <= 0xfaff) || (u >= 0xfe30 && u <= 0xfe4f)
-        || (u >= 0xff00 && u <= 0xffef) || (u >= 0xac00 && u <= 0xd7af);
+    return ((u >= 0x2e80 && u <= 0x9fff) || (u >= 0xf900 && u <= 0xfaff) || (u >= 0xfe30 && u <= 0xfe4f)
+               || (u >= 0xff00 && u <= 0xffef) || (u >= 0xac00 && u <= 0xd7af))
+        && !isFullWidthValueChar(u);
 }
 
 // Marks that belong to what stands before them: a line never starts with one.
@@ -22,7 +31,7 @@ bool isClosing(ushort u)
 // Marks that belong to what follows them: a line never ends with one.
 bool isOpening(ushort u)
 {
-    static const QString marks = QStringLiteral("（《「『【〔〈〖〘“‘([{￥$#№±≤≥<>=~");
+    static const QString marks = QStringLiteral("（《「『【〔〈〖〘“‘([{￥$#№±≤≥<>=~＋");
     return marks.contains(QChar(u));
 }
 
@@ -49,6 +58,240 @@ bool isValueSign(ushort u)
     return signs.contains(QChar(u)) || isDash(u);
 }
 
+// Marks that join two digits into one value: "1,000", "１，０００", "０９：３０".
+bool isDigitJoin(ushort u)
+{
+    return u == ',' || u == ':' || u == '.' || u == 0xff0c || u == 0xff1a || u == 0xff0e;
+}
+
+// A character as a value reads it: full-width forms as their ASCII ones, every space as ' ', the
+// minus sign as '-'.
+ushort narrowed(QChar ch)
+{
+    const ushort u = ch.unicode();
+    if (u >= 0xff01 && u <= 0xff5e)
+        return ushort(u - 0xfee0);
+    if (u == 0x2212)
+        return '-';
+    return ch.isSpace() && u != '\n' && u != '\r' ? ushort(' ') : u;
+}
+
+// Reads a value's text written in narrowed characters, from at on.
+class ValueReader
+{
+public:
+    ValueReader(const ushort *text, int size)
+        : m_text(text)
+        , m_size(size)
+    {
+    }
+
+    int at = 0;
+
+    bool atEnd() const { return at == m_size; }
+    ushort peek(int ahead = 0) const { return at + ahead < m_size ? m_text[at + ahead] : 0; }
+    bool take(ushort u)
+    {
+        if (peek() != u)
+            return false;
+        ++at;
+        return true;
+    }
+    bool takeAny(const char *set)
+    {
+        for (const char *c = set; *c; ++c) {
+            if (take(ushort(uchar(*c))))
+                return true;
+        }
+        return false;
+    }
+    // A run of digits, as many as there are; their count.
+    int digits()
+    {
+        const int from = at;
+        while (peek() >= '0' && peek() <= '9')
+            ++at;
+        return at - from;
+    }
+    int spaces()
+    {
+        const int from = at;
+        while (peek() == ' ')
+            ++at;
+        return at - from;
+    }
+
+    // A number: a sign, digits grouped by commas or by spaces in threes, a decimal point, an
+    // exponent, a percent sign ("-1 000.5", "1,234,567", "1.5e-3", "12.5 %").
+    bool number()
+    {
+        if (!takeAny("+-"))
+            take(0xb1); // ±
+        const int first = digits();
+        int count = first;
+        const ushort group = peek() == ',' || peek() == ' ' ? peek() : 0;
+        if (group && first >= 1 && first <= 3) {
+            while (peek() == group && isDigitAt(1) && isDigitAt(2) && isDigitAt(3) && !isDigitAt(4)) {
+                at += 4;
+                count += 3;
+            }
+        }
+        if (take('.'))
+            count += digits();
+        if (count == 0)
+            return false;
+        if (peek() == 'e' || peek() == 'E') {
+            const int mark = at++;
+            takeAny("+-");
+            if (digits() == 0)
+                at = mark;
+        }
+        const int before = at;
+        spaces();
+        if (!take('%') && !take(0x2030)) // ‰
+            at = before;
+        return true;
+    }
+
+    // A date: "2026-12-14", "2026/12/14", "2026.12.14", "2026年12月14日", "12月14日", "2026年12月",
+    // "2026年".
+    bool date()
+    {
+        const int from = at;
+        const int first = digits();
+        if (first == 0)
+            return false;
+        const ushort sep = peek();
+        if (sep == '-' || sep == '/' || sep == '.') {
+            ++at;
+            if (digits() > 0 && take(sep) && digits() > 0)
+                return true;
+            at = from;
+            return false;
+        }
+        spaces();
+        if (take(0x5e74)) { // 年
+            const int year = at;
+            spaces();
+            bool hasMonth = digits() > 0;
+            if (hasMonth) {
+                spaces();
+                hasMonth = take(0x6708); // 月
+            }
+            if (!hasMonth) {
+                at = year;
+                return true;
+            }
+            const int month = at;
+            spaces();
+            if (digits() > 0) {
+                spaces();
+                if (take(0x65e5) || take(0x53f7)) // 日, 号
+                    return true;
+            }
+            at = month;
+            return true;
+        }
+        if (take(0x6708)) { // 月
+            spaces();
+            if (digits() > 0) {
+                spaces();
+                if (take(0x65e5) || take(0x53f7))
+                    return true;
+            }
+        }
+        return reset(from);
+    }
+
+    // A time: "09:30", "9:30:15", "9:30:15.5", "9时30分", "9点30分15秒".
+    bool time()
+    {
+        const int from = at;
+        if (digits() == 0)
+            return false;
+        if (take(':')) {
+            if (digits() == 0)
+                return reset(from);
+            if (take(':') && digits() == 0)
+                return reset(from);
+            if (take('.') && digits() == 0)
+                return reset(from);
+            return true;
+        }
+        spaces();
+        if (!take(0x65f6) && !take(0x70b9)) // 时, 点
+            return reset(from);
+        spaces();
+        if (digits() == 0)
+            return reset(from);
+        spaces();
+        if (!take(0x5206)) // 分
+            return reset(from);
+        const int minutes = at;
+        spaces();
+        if (digits() > 0) {
+            spaces();
+            if (take(0x79d2)) // 秒
+                return true;
+        }
+        at = minutes;
+        return true;
+    }
+
+    // A date, a time, or a date with its time after spaces or a 'T'.
+    bool dateTime()
+    {
+        if (date()) {
+            if (atEnd())
+                return true;
+            const int dateEnd = at;
+            if ((spaces() > 0 || take('T') || isChineseDateEnd(dateEnd)) && time())
+                return true;
+            at = dateEnd;
+            return true;
+        }
+        return time();
+    }
+
+private:
+    bool isDigitAt(int ahead) const { return peek(ahead) >= '0' && peek(ahead) <= '9'; }
+    bool reset(int to)
+    {
+        at = to;
+        return false;
+    }
+    // A date written out ("2026年12月14日") takes its time without a space: "2026年12月14日9时30分".
+    bool isChineseDateEnd(int end) const
+    {
+        const ushort last = end > 0 ? m_text[end - 1] : 0;
+        return last == 0x65e5 || last == 0x53f7;
+    }
+
+    const ushort *m_text;
+    int m_size;
+};
+
+// Whether the text, as a value reads it, is a number, a date, a time or a date with its time
+// and nothing else.
+bool isNumberOrDateTime(const ushort *text, int size)
+{
+    ValueReader number(text, size);
+    if (number.number() && number.atEnd())
+        return true;
+    ValueReader when(text, size);
+    return when.dateTime() && when.atEnd();
+}
+
+// The characters of a date or a time written out: what a value may hold of Chinese script.
+bool isDateTimeWord(ushort u)
+{
+    return u == 0x5e74 || u == 0x6708 || u == 0x65e5 || u == 0x53f7 || u == 0x65f6 || u == 0x70b9 || u == 0x5206
+        || u == 0x79d2;
+}
+
+// Where a line may end before text[i], by the characters alone.
+QVector<bool> readerBreaks(const QString &text);
+
 } // namespace
 
 namespace celltext {
@@ -71,14 +314,49 @@ bool isOneValue(const QString &text)
     }
     if (plain)
         return digit;
-    const QString piece = text.trimmed();
-    if (!isValue(piece) || std::any_of(piece.begin(), piece.end(), [](QChar ch) { return ch.isSpace(); }))
+    // Read as a value reads it; words rule it out at once: Chinese script other than a date's or
+    // a time's, or a typed line break.
+    QVarLengthArray<ushort, 64> value;
+    digit = false;
+    for (const QChar ch : text) {
+        const ushort u = narrowed(ch);
+        if (u == '\n' || u == '\r' || (isWideChar(u) && !isDateTimeWord(u)))
+            return false;
+        digit = digit || (u >= '0' && u <= '9');
+        value.append(u);
+    }
+    if (!digit)
         return false;
-    const QVector<bool> breaks = breakPoints(piece);
+    int from = 0, to = value.size();
+    while (from < to && value[from] == ' ')
+        ++from;
+    while (to > from && value[to - 1] == ' ')
+        --to;
+    const ushort *const begin = value.constData() + from, *const end = value.constData() + to;
+    if (isNumberOrDateTime(begin, to - from))
+        return true;
+    // A code: no space, no word, nowhere a line may break ("HRB400E-2023-0158", "ＨＲＢ４００",
+    // "Φ12@150"); a list's values part after their slash ("±10/±5/±3").
+    if (std::any_of(begin, end, [](ushort u) { return u == ' ' || isWideChar(u); }))
+        return false;
+    const QVector<bool> breaks = readerBreaks(QString(reinterpret_cast<const QChar *>(begin), to - from));
     return std::none_of(breaks.begin(), breaks.end(), [](bool may) { return may; });
 }
 
 QVector<bool> breakPoints(const QString &text)
+{
+    QVector<bool> may = readerBreaks(text);
+    // A value alone reads as one however it is spaced: "1 000", "2026-12-14 09:30".
+    if (std::any_of(may.cbegin(), may.cend(), [](bool at) { return at; }) && isOneValue(text))
+        may.fill(false);
+    return may;
+}
+
+} // namespace celltext
+
+namespace {
+
+QVector<bool> readerBreaks(const QString &text)
 {
     const int n = text.size();
     QVector<bool> may(n + 1, false);
@@ -91,6 +369,8 @@ QVector<bool> breakPoints(const QString &text)
             continue; // a line never begins with a hyphen or minus cut from its word
         if (isSlash(cur))
             continue; // the slash stays with what it follows
+        if (isDigitJoin(prev) && isDigit(cur) && i >= 2 && isDigit(text.at(i - 2).unicode()))
+            continue; // "１，０００", "０９：３０"
         if (isSlash(prev)) {
             // Between two values of a list ("±10/±5/±3", "合格/不合格") a line may break after the
             // slash; between digits ("2026/12/14", "3/4") it may not.
@@ -121,6 +401,10 @@ QVector<bool> breakPoints(const QString &text)
     may[0] = may[n] = false;
     return may;
 }
+
+} // namespace
+
+namespace celltext {
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Where a cell's text may break into lines, and its lines at a given width. A line breaks where a
 // reader breaks one: after spaces, between Chinese characters, at the typed line breaks; never
 // inside a number, a date, a code or a Latin word ("198.5", "2026年12月14日", "BG-2026-12-0001"),
+// in full-width forms as in ASCII ("１２．５", "ＨＲＢ４００"),
 // never before closing or after opening punctuation, never between a number and its unit, and
 // never at a hyphen or minus ("结施-06"); a list's values may part after their slash ("±10/±5/").
 #pragma once
@@ -17,10 +18,15 @@ namespace celltext {
 bool isValue(const QString &piece);
 
 // Whether a line may end before text[i] (0 < i < size); typed line breaks are not asked here.
+// Nowhere in a value alone (isOneValue), whatever spaces it holds.
 QVector<bool> breakPoints(const QString &text);
 
-// Whether the text is one value alone (a number, a date or a code) that no line may break: paper
-// shrinks it on its line or prints "###" in its place.
+// Whether the text is one value alone that no line may break, in every form a user types one: a
+// number in ASCII or full-width digits, with a sign, a decimal point ("." or "．"), grouping by
+// commas or spaces, a percent sign or an exponent; a date, a time or a date with its time; a code
+// in ASCII or full-width letters without a space or a word. Paper, the screen, the cut-text
+// question and the workbook all ask here: such a value prints whole on its line or as "###",
+// never as a part of itself.
 bool isOneValue(const QString &text);
 
 // The text's lines no wider than width as advance measures them, typed line breaks kept and

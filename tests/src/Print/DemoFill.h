@@ -51,8 +51,10 @@ inline QVector<NamedCell> namedCells(const QByteArray &config)
     return out;
 }
 
-// Values: numbers, dates and codes too long for their cells, measured values included.
-enum class Filling { Demo, Long, Values };
+// Values: numbers, dates and codes too long for their cells, measured values included. Readings:
+// the demo values, and a reading of one to three decimals in every measured cell, one of them a
+// 14-digit number pasted among them.
+enum class Filling { Demo, Long, Values, Readings };
 
 // What a user or the program writes into a named cell, by what the name says it holds.
 inline QString valueFor(const NamedCell &n, Filling filling)
@@ -97,7 +99,22 @@ inline QString valueFor(const NamedCell &n, Filling filling)
 inline void fill(CellControl *control, const QByteArray &config, Filling filling)
 {
     CellWorkbook book = control->workbook();
+    quint32 seed = 145;
+    int readings = 0;
     for (const NamedCell &n : namedCells(config)) {
+        if (n.section == QLatin1String("measured") && filling == Filling::Readings && n.sheet >= 0
+            && n.sheet < book.sheets.size() && book.sheets[n.sheet].isCell(n.col, n.row)) {
+            const Cell &c = book.sheets[n.sheet].cell(n.col, n.row);
+            if (c.type == 4 || c.picture >= 0)
+                continue;
+            // The third row's first reading is the long number.
+            seed = seed * 1103515245u + 12345u;
+            const int decimals = 1 + int((seed >> 16) % 3);
+            book.sheets[n.sheet].cell(n.col, n.row).text = readings++ == 16
+                ? QStringLiteral("13800000019562")
+                : QString::number(10 + ((seed >> 4) % 20000) / 1000.0, 'f', decimals);
+            continue;
+        }
         if ((n.section == QLatin1String("measured") && filling != Filling::Values) || n.sheet < 0
             || n.sheet >= book.sheets.size())
             continue;

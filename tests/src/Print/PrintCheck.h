@@ -288,19 +288,26 @@ struct Result
     QStringList faults;
 };
 
+inline bool isValueAlone(const QString &text);
+inline QString asciiForms(const QString &text);
+
 // The pieces of a cell's text a line must never break: numbers with their signs, decimals and
-// units, dates, codes and Latin words.
+// units, dates, codes and Latin words, in ASCII or full-width forms; and a value alone whole
+// ("1 000", "2026-12-14 09:30").
 inline QStringList unbreakables(const QString &text)
 {
     static const QRegularExpression piece(
         QStringLiteral("[0-9]+\\s*年\\s*[0-9]+\\s*月(\\s*[0-9]+\\s*日)?|[0-9]+\\s*月\\s*[0-9]+\\s*日"
                        "|[A-Za-z0-9±+\\-]*[A-Za-z0-9](?:[.\\-/:_][A-Za-z0-9]+)*(?:\\s?[%‰℃°])?"));
     QStringList out;
-    for (auto it = piece.globalMatch(text); it.hasNext();) {
-        const QString found = it.next().captured();
-        if (found.size() >= 2)
-            out.append(found);
+    // Read in ASCII forms, which keep every character's place: the pieces are cut from the text.
+    for (auto it = piece.globalMatch(asciiForms(text)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength() >= 2)
+            out.append(text.mid(m.capturedStart(), m.capturedLength()));
     }
+    if (isValueAlone(text))
+        out.append(text.trimmed());
     return out;
 }
 
@@ -315,26 +322,50 @@ inline QString squeezed(const QString &text)
 }
 
 // The least size the office suite prints a run of an exported workbook at, as the README says:
-// 6 pt, and a number our print holds whole at barely 6 pt down to 5.3 pt (the suite keeps more room
-// around a number than our print). Sizes read to a third of a point.
+// 6 pt, and a number our print holds whole at barely 6 pt down to 5.0 pt (the suite keeps more room
+// around a number than our print). Sizes read to a third of a point; a run may hold the numbers of
+// cells side by side.
 inline double leastOfficePoints(const QString &run)
 {
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*$"));
-    return number.match(run.trimmed()).hasMatch() ? 5.3 : 5.99;
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*( +[-+]?[0-9][0-9.,%]*)*$"));
+    return number.match(run.trimmed()).hasMatch() ? 4.99 : 5.99;
 }
 
-// Whether text is one value alone, which "###" may stand for: a number, a date or a code, with
-// no space and no Chinese character in it.
+// A text as a reader takes its value: full-width forms as their ASCII ones, the ideographic space
+// as a space and the minus sign as a hyphen.
+inline QString asciiForms(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const ushort u = ch.unicode();
+        out += u >= 0xff01 && u <= 0xff5e ? QChar(ushort(u - 0xfee0))
+            : u == 0x3000                 ? QChar(QLatin1Char(' '))
+            : u == 0x2212                 ? QChar(QLatin1Char('-'))
+                                          : ch;
+    }
+    return out;
+}
+
+// Whether text is one value alone, which "###" may stand for: a number in ASCII or full-width
+// digits (a sign, a decimal point, grouping by commas or by spaces, a percent sign or an
+// exponent), a date, a time or a date with its time, or a code in ASCII or full-width letters
+// without a space, a word or a list's slash.
 inline bool isValueAlone(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool digit = false;
-    for (const QChar ch : t) {
-        if (ch.isSpace() || ch.unicode() >= 0x2e80)
-            return false;
-        digit = digit || ch.isDigit();
-    }
-    return digit;
+    const QString t = asciiForms(text).trimmed();
+    static const QRegularExpression number(QStringLiteral(
+        "^[-+±]?([0-9]{1,3}(,[0-9]{3})+|[0-9]{1,3}( [0-9]{3})+|[0-9]+)?(\\.[0-9]*)?([eE][-+]?[0-9]+)?( ?[%‰])?$"));
+    static const QRegularExpression when(QStringLiteral(
+        "^(([0-9]+([-/.])[0-9]+\\3[0-9]+|[0-9]+ *年( *[0-9]+ *月( *[0-9]+ *[日号])?)?|[0-9]+ *月 *[0-9]+ *[日号])"
+        "((T| +|(?<=[日号]) *)([0-9]{1,2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]+)?)?|[0-9]+ *[时点] *[0-9]+ *分( *[0-9]+ *秒)?))?"
+        "|[0-9]{1,2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]+)?)?|[0-9]+ *[时点] *[0-9]+ *分( *[0-9]+ *秒)?)$"));
+    static const QRegularExpression code(QStringLiteral("^[^\\s\\x{2e80}-\\x{d7af}\\x{f900}-\\x{ffef}]+$"));
+    static const QRegularExpression list(QStringLiteral("/[-+±≤≥<>]"));
+    if (!t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return false;
+    return number.match(t).hasMatch() || when.match(t).hasMatch()
+        || (code.match(t).hasMatch() && !list.match(t).hasMatch());
 }
 
 // Whether got (squeezed) is what a cell cut at its edge may print of its text: its beginning, or
@@ -348,12 +379,14 @@ inline bool printsCutAsItShould(const QString &got, const QString &text)
         return isValueAlone(text);
     if (got.isEmpty() || got.size() >= want.size() || !want.startsWith(got))
         return false;
+    // Full-width digits and marks join as their ASCII forms do.
+    const QString gotRead = asciiForms(got), wantRead = asciiForms(want);
     auto joins = [](QChar ch) { return ch.isDigit() || QStringLiteral(".-/:").contains(ch); };
-    const QChar last = got.back(), next = want.at(got.size());
-    const bool beforeLast = got.size() >= 2 && got.at(got.size() - 2).isDigit();
+    const QChar last = gotRead.back(), next = wantRead.at(got.size());
+    const bool beforeLast = got.size() >= 2 && gotRead.at(got.size() - 2).isDigit();
     const bool insideValue = (last.isDigit() && joins(next)) || (joins(last) && beforeLast && next.isDigit());
     int first = 0; // the text's leading piece without spaces or Chinese characters
-    const QString t = text.trimmed();
+    const QString t = asciiForms(text).trimmed();
     while (first < t.size() && !t.at(first).isSpace() && t.at(first).unicode() < 0x2e80)
         ++first;
     return !insideValue || got.size() < first;

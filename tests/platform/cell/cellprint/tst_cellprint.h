@@ -167,6 +167,8 @@ private slots:
     void hashedValueSitsWhereItsValueWould();
     void linesBreakWhereReadersBreak_data();
     void linesBreakWhereReadersBreak();
+    void valueAloneInEveryTypedForm_data();
+    void valueAloneInEveryTypedForm();
     void paperHashesValuesAloneOnly_data();
     void paperHashesValuesAloneOnly();
     void fittedFontsNeverUnderFloor();

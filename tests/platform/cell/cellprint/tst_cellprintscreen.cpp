@@ -271,6 +271,26 @@ void tst_CellPrint::linesBreakWhereReadersBreak_data()
         << QStringLiteral("HRB400E 钢筋 Φ12@150") << 4.0 << true << false << QStringList {"HRB4"};
     QTest::newRow("word cut keeps its beginning")
         << QStringLiteral("abcdefgh") << 3.0 << true << false << QStringList {"abc"};
+    // Full-width digits, letters and points are a value's as ASCII ones are; a value alone spaced
+    // for its groups or its time is one value too.
+    QTest::newRow("full-width number cut prints ###")
+        << QStringLiteral("１２．５") << 3.0 << true << false << QStringList {"###"};
+    QTest::newRow("full-width code cut prints ###")
+        << QStringLiteral("ＨＲＢ４００") << 3.0 << true << false << QStringList {"###"};
+    QTest::newRow("number grouped by a space never parts")
+        << QStringLiteral("1 000") << 3.0 << false << false << QStringList();
+    QTest::newRow("date with its time never parts")
+        << QStringLiteral("2026-12-14 09:30") << 10.0 << false << false << QStringList();
+    QTest::newRow("date with its time cut prints ###")
+        << QStringLiteral("2026-12-14 09:30") << 10.0 << true << false << QStringList {"###"};
+    QTest::newRow("full-width number moves whole to its line")
+        << QStringLiteral("长度１２．５米") << 5.0 << false << true << QStringList {"长度", "１２．５米"};
+    QTest::newRow("full-width grouped number moves whole to its line")
+        << QStringLiteral("共计１，０００根") << 6.0 << false << true << QStringList {"共计", "１，０００根"};
+    QTest::newRow("readings apart part at their space")
+        << QStringLiteral("12 34") << 3.0 << false << true << QStringList {"12", "34"};
+    QTest::newRow("text of one break point is cut, not hashed")
+        << QStringLiteral("第5.5.1条") << 4.0 << true << false << QStringList {"第"};
 }
 
 // A line breaks between the values of a list but never inside a value or before a hyphen, and
@@ -289,6 +309,87 @@ void tst_CellPrint::linesBreakWhereReadersBreak()
     QCOMPARE(got, lines);
 }
 
+void tst_CellPrint::valueAloneInEveryTypedForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("alone");
+    const QList<QPair<const char *, QString>> values {
+        {"number", QStringLiteral("12.5")},
+        {"negative number", QStringLiteral("-12.5")},
+        {"number with its plus", QStringLiteral("+12.5")},
+        {"number with a minus sign", QStringLiteral("\u221212.5")},
+        {"number with plus or minus", QStringLiteral("±0.5")},
+        {"full-width number", QStringLiteral("１２．５")},
+        {"long full-width number", QStringLiteral("１２３４５６７８．５")},
+        {"full-width negative number", QStringLiteral("－１２．５")},
+        {"full-width number with its plus", QStringLiteral("＋１２．５")},
+        {"grouped by commas", QStringLiteral("1,234,567.5")},
+        {"grouped by spaces", QStringLiteral("1 234 567.5")},
+        {"thousand grouped by a space", QStringLiteral("1 000")},
+        {"full-width grouped by commas", QStringLiteral("１，２３４，５６７")},
+        {"full-width grouped by an ideographic space", QStringLiteral("１\u3000０００")},
+        {"percent", QStringLiteral("12.5%")},
+        {"percent after a space", QStringLiteral("12.5 %")},
+        {"full-width percent", QStringLiteral("１２．５％")},
+        {"exponent", QStringLiteral("1.5e-3")},
+        {"exponent with its plus", QStringLiteral("1.5E+07")},
+        {"full-width exponent", QStringLiteral("１．５ｅ－３")},
+        {"date", QStringLiteral("2026-12-14")},
+        {"date with slashes", QStringLiteral("2026/12/14")},
+        {"date written out", QStringLiteral("2026年12月14日")},
+        {"full-width date written out", QStringLiteral("２０２６年１２月１４日")},
+        {"month and day", QStringLiteral("12月14日")},
+        {"time", QStringLiteral("09:30")},
+        {"time with seconds", QStringLiteral("9:30:15")},
+        {"full-width time", QStringLiteral("０９：３０")},
+        {"time written out", QStringLiteral("9时30分")},
+        {"date with its time", QStringLiteral("2026-12-14 09:30")},
+        {"date written out with its time", QStringLiteral("2026年12月14日 9:30")},
+        {"date and time written out", QStringLiteral("2026年12月14日9时30分")},
+        {"full-width date with its time", QStringLiteral("２０２６－１２－１４\u3000０９：３０")},
+        {"date with its time after a T", QStringLiteral("2026-12-14T09:30")},
+        {"code", QStringLiteral("HRB400E-2023-0158")},
+        {"full-width code", QStringLiteral("ＨＲＢ４００")},
+        {"full-width code with its hyphens", QStringLiteral("ＨＲＢ４００Ｅ－２０２３－０１５８")},
+        {"bar and spacing", QStringLiteral("Φ12@150")},
+        {"value with spaces around", QStringLiteral(" 12.5 ")},
+    };
+    for (const auto &v : values)
+        QTest::newRow(v.first) << v.second << true;
+    const QList<QPair<const char *, QString>> texts {
+        {"norm reference", QStringLiteral("GB 50204-2015 第5.5.1条")},
+        {"steel with its spacing", QStringLiteral("HRB400E 钢筋 Φ12@150")},
+        {"clause", QStringLiteral("第5.5.1条")},
+        {"number and a word", QStringLiteral("3天")},
+        {"full-width code and a word", QStringLiteral("ＨＲＢ４００钢筋")},
+        {"date and a word", QStringLiteral("2026-12-14 抽检")},
+        {"date with its time and a word", QStringLiteral("2026-12-14 09:30 抽检")},
+        {"two readings", QStringLiteral("12 34")},
+        {"spaced digits no grouping", QStringLiteral("1 2345")},
+        {"list of tolerances", QStringLiteral("±10/±5/±3")},
+        {"list of two tolerances", QStringLiteral("±10/±5")},
+        {"word", QStringLiteral("abcdefgh")},
+        {"full-width word", QStringLiteral("ＡＢＣＤ")},
+        {"typed line break", QStringLiteral("12\n34")},
+        {"empty", QString()},
+    };
+    for (const auto &t : texts)
+        QTest::newRow(t.first) << t.second << false;
+}
+
+// A value alone, in every form a user types it, is one value that no line breaks; a text with
+// words is none, whatever values it holds.
+void tst_CellPrint::valueAloneInEveryTypedForm()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, alone);
+    QCOMPARE(celltext::isOneValue(text), alone);
+    if (alone) {
+        const QVector<bool> breaks = celltext::breakPoints(text);
+        QCOMPARE(std::count(breaks.begin(), breaks.end(), true), 0);
+    }
+}
+
 void tst_CellPrint::paperHashesValuesAloneOnly_data()
 {
     QTest::addColumn<QString>("text");
@@ -303,6 +404,12 @@ void tst_CellPrint::paperHashesValuesAloneOnly_data()
     QTest::newRow("code alone") << QStringLiteral("HRB400E-2023-0158") << hashed << QStringLiteral("#");
     QTest::newRow("number alone") << QStringLiteral("13800000019562") << hashed << QStringLiteral("#");
     QTest::newRow("date alone") << QStringLiteral("2026年12月14日") << hashed << QStringLiteral("#");
+    QTest::newRow("clause") << QStringLiteral("第5.5.1条的规定") << cut << QStringLiteral("第");
+    QTest::newRow("full-width number alone") << QStringLiteral("１２３４５６７８．５") << hashed << QStringLiteral("#");
+    QTest::newRow("full-width code alone")
+        << QStringLiteral("ＨＲＢ４００Ｅ－２０２３") << hashed << QStringLiteral("#");
+    QTest::newRow("date with its time alone") << QStringLiteral("2026-12-14 09:30") << hashed << QStringLiteral("#");
+    QTest::newRow("number grouped by spaces alone") << QStringLiteral("1 234 567 890") << hashed << QStringLiteral("#");
 }
 
 // In a cell two lines high and a few characters wide, paper cuts a text with words, marked and

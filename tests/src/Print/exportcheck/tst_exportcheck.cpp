@@ -222,12 +222,13 @@ void tst_ExportCheck::initTestCase()
     for (const QString &file : templates) {
         QByteArray document, config;
         QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
-        for (Filling filling : {Filling::Demo, Filling::Long, Filling::Values}) {
+        for (Filling filling : {Filling::Demo, Filling::Long, Filling::Values, Filling::Readings}) {
             Case c;
             c.name = file.chopped(4)
-                + (filling == Filling::Demo        ? QStringLiteral("-demo")
-                        : filling == Filling::Long ? QStringLiteral("-long")
-                                                   : QStringLiteral("-values"));
+                + (filling == Filling::Demo          ? QStringLiteral("-demo")
+                        : filling == Filling::Long   ? QStringLiteral("-long")
+                        : filling == Filling::Values ? QStringLiteral("-values")
+                                                     : QStringLiteral("-readings"));
             const QString edit = m_temp.filePath(c.name + QStringLiteral("/Edit"));
             QDir().mkpath(edit);
             const QString path = edit + QLatin1Char('/') + file;

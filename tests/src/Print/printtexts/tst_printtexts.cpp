@@ -3,7 +3,9 @@
 // beside, printed to PDF through the PDF route (many cells a page) and read back with pdftotext
 // and pdftoppm. Each prints whole; or cut, with the red corner mark, and named in the question
 // before a print; or, a number, date or code alone, as "###", unmarked and unnamed. No line of a
-// text prints as "###".
+// text prints as "###", and a value alone never prints as a part of itself: every form a user
+// types one in (ASCII and full-width digits and letters, signs, grouping, percent, exponent,
+// dates and times) is swept over reading cells of many widths.
 #include "../PrintCheck.h"
 
 #include "../ShownTemplate.h"
@@ -43,6 +45,56 @@ const QStringList kTexts {
 // characters) or a remark cell (a few dozen), on one line or on two, up to 120.
 const QVector<int> kReadingLengths {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 17, 20, 25, 30, 45, 60, 90, 120};
 const QVector<int> kRemarkLengths {0, 5, 10, 15, 20, 25, 30, 40, 60, 120};
+
+// A value alone in every form a user types it, and texts with words beside them (true: a value
+// alone); the reading cells they go into are swept from narrow to wide.
+const QVector<QPair<QString, bool>> kForms {
+    {QStringLiteral("12.5"), true},
+    {QStringLiteral("-12.5"), true},
+    {QStringLiteral("+12.5"), true},
+    {QStringLiteral("12345678.5"), true},
+    {QStringLiteral("-1234567.25"), true},
+    {QStringLiteral("1,234,567.5"), true},
+    {QStringLiteral("1 234 567.5"), true},
+    {QStringLiteral("1 000"), true},
+    {QStringLiteral("12.5%"), true},
+    {QStringLiteral("99.75 %"), true},
+    {QStringLiteral("1.5e-3"), true},
+    {QStringLiteral("-2.5E+07"), true},
+    {QStringLiteral("１２．５"), true},
+    {QStringLiteral("１２３４５６７８．５"), true},
+    {QStringLiteral("－１２３４．５"), true},
+    {QStringLiteral("＋１２．５"), true},
+    {QStringLiteral("１，２３４，５６７"), true},
+    {QStringLiteral("１２３\u3000４５６"), true},
+    {QStringLiteral("１２．５％"), true},
+    {QStringLiteral("１．５ｅ－３"), true},
+    {QStringLiteral("2026-12-14"), true},
+    {QStringLiteral("2026/12/14"), true},
+    {QStringLiteral("2026年12月14日"), true},
+    {QStringLiteral("２０２６年１２月１４日"), true},
+    {QStringLiteral("12月14日"), true},
+    {QStringLiteral("09:30"), true},
+    {QStringLiteral("09:30:15"), true},
+    {QStringLiteral("０９：３０"), true},
+    {QStringLiteral("2026-12-14 09:30"), true},
+    {QStringLiteral("2026-12-14 09:30:15"), true},
+    {QStringLiteral("2026年12月14日 9:30"), true},
+    {QStringLiteral("２０２６－１２－１４\u3000０９：３０"), true},
+    {QStringLiteral("HRB400E-2023-0158"), true},
+    {QStringLiteral("ＨＲＢ４００"), true},
+    {QStringLiteral("ＨＲＢ４００Ｅ－２０２３－０１５８"), true},
+    {QStringLiteral("BG-2026-12-0001"), true},
+    {QStringLiteral("GB 50204-2015 第5.5.1条"), false},
+    {QStringLiteral("HRB400E 钢筋 Φ12@150"), false},
+    {QStringLiteral("第5.5.1条"), false},
+    {QStringLiteral("±10/±5"), false},
+    {QStringLiteral("Φ12钢筋"), false},
+    {QStringLiteral("ＨＲＢ４００钢筋"), false},
+    {QStringLiteral("２０２６－１２－１４ 抽检合格"), false},
+};
+// The reading columns' widths as shares of their sum, narrow to wide: the sheet keeps its width.
+const QVector<double> kWidthShares {0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.25};
 
 QString textOf(int combo, const QVector<int> &lengths)
 {
@@ -90,10 +142,21 @@ private slots:
     void cleanupTestCase();
     void wholeCutOrHashed_data();
     void wholeCutOrHashed();
+    void valueAloneWholeOrHashed_data();
+    void valueAloneWholeOrHashed();
     void normReferenceNamedBeforePrint_data();
     void normReferenceNamedBeforePrint();
 
 private:
+    // What paper made of the texts placed in a book: how many printed whole, cut and as "###",
+    // and each cell that printed otherwise than it may.
+    struct Outcome
+    {
+        int whole = 0, cut = 0, hashes = 0;
+        QStringList faults;
+    };
+    Outcome printAndJudge(
+        const CellWorkbook &book, const QHash<Key, QString> &placed, const QString &name, const QString &file) const;
     // A form as the program opens it, with what a user entered first, and the cells the texts go
     // into: reading cells and remark cells.
     struct Setup
@@ -207,20 +270,41 @@ void tst_PrintTexts::wholeCutOrHashed()
     };
     place(s.readings, kReadingLengths);
     place(s.remarks, kRemarkLengths);
+    const Outcome got = printAndJudge(book, placed, s.name, QStringLiteral("texts-%1-%2.pdf").arg(setup).arg(page));
+    QVERIFY2(got.faults.isEmpty(), qPrintable(got.faults.join(QLatin1Char('\n'))));
+    // Each page shows some of each outcome but "###", which short texts may not reach.
+    QVERIFY2(got.whole > 0 && got.cut > 0, qPrintable(QStringLiteral("%1 whole, %2 cut").arg(got.whole).arg(got.cut)));
+}
 
+// Fitted and printed to PDF through the PDF route, read back: a text prints whole, or cut with
+// the mark and named in the question; a value alone prints whole on one line, or as "###",
+// unmarked and unnamed, never as a part of itself.
+tst_PrintTexts::Outcome tst_PrintTexts::printAndJudge(
+    const CellWorkbook &book, const QHash<Key, QString> &placed, const QString &name, const QString &file) const
+{
+    Outcome out;
     const CellWorkbook fitted = CellPrintLayout::fittedCopy(book, 0);
-    const QString pdf = m_dir.filePath(QStringLiteral("texts-%1-%2.pdf").arg(setup).arg(page));
-    QVERIFY(CellPrinting::exportPdf(fitted, pdf, kNow));
+    const QString pdf = m_dir.filePath(file);
+    if (!CellPrinting::exportPdf(fitted, pdf, kNow)) {
+        out.faults << QStringLiteral("no PDF written: ") + pdf;
+        return out;
+    }
     const printcheck::PdfText words = printcheck::readWords(pdf);
-    QVERIFY2(words.ok, qPrintable(pdf));
+    if (!words.ok) {
+        out.faults << QStringLiteral("no text read from ") + pdf;
+        return out;
+    }
     QHash<Key, QString> printed;
     QHash<Key, QRectF> rects;
     // Two lines of Chinese at 6 pt can fill a low row exactly: pdftotext's boxes, the font's
     // whole height, then reach a few tenths of a point past the ink, and past the row.
     const printcheck::Result checked = printcheck::checkSheet(
-        fitted, 0, words, -1, 1.0, s.name, nullptr, CellPainter::PaperFloorPoints, &printed, &rects);
+        fitted, 0, words, -1, 1.0, name, nullptr, CellPainter::PaperFloorPoints, &printed, &rects);
     const QImage image = rendered(pdf);
-    QVERIFY2(!image.isNull(), "pdftoppm drew nothing");
+    if (image.isNull()) {
+        out.faults << QStringLiteral("pdftoppm drew nothing of ") + pdf;
+        return out;
+    }
 
     // The question the print asks, from the cells the print reports.
     QVariantList reported;
@@ -232,30 +316,32 @@ void tst_PrintTexts::wholeCutOrHashed()
     const QString question
         = YDKPrintCutCells::lines(QStringLiteral("表"), QStringLiteral("表"), reported).join(QLatin1Char('\n'));
 
-    QStringList faults;
-    int whole = 0, cut = 0, hashes = 0;
     for (auto it = placed.cbegin(); it != placed.cend(); ++it) {
         const Key k = it.key();
         const QString &text = it.value();
-        QVERIFY2(
-            rects.contains(k), qPrintable(QStringLiteral("(%1, %2) not on the first page").arg(k.first).arg(k.second)));
+        if (!rects.contains(k)) {
+            out.faults << QStringLiteral("(%1, %2) not on the first page").arg(k.first).arg(k.second);
+            continue;
+        }
         const QString got = printed.value(k);
         const bool mark = marked(image, rects.value(k));
         const bool named = question.contains(QStringLiteral("第%1行第%2列：").arg(k.second).arg(k.first));
         QString fault;
         if (got == printcheck::squeezed(text)) {
-            ++whole;
+            ++out.whole;
             if (hashed.contains(k) || mark || named)
                 fault = QStringLiteral("printed whole but reported, marked or named");
         } else if (!got.isEmpty() && got.count(QLatin1Char('#')) == got.size()) {
-            ++hashes;
+            ++out.hashes;
             if (!printcheck::isValueAlone(text))
                 fault = QStringLiteral("a text printed as \"###\"");
             else if (!hashed.value(k) || mark || named)
                 fault = QStringLiteral("\"###\" not reported as such, or marked, or named");
         } else {
-            ++cut;
-            if (got.contains(QLatin1Char('#')) || !printcheck::printsCutAsItShould(got, text))
+            ++out.cut;
+            if (printcheck::isValueAlone(text))
+                fault = QStringLiteral("a value alone printed as a part of itself");
+            else if (got.contains(QLatin1Char('#')) || !printcheck::printsCutAsItShould(got, text))
                 fault = QStringLiteral("cut wrongly");
             else if (!hashed.contains(k) || hashed.value(k))
                 fault = QStringLiteral("cut but not reported as cut");
@@ -265,16 +351,74 @@ void tst_PrintTexts::wholeCutOrHashed()
                 fault = QStringLiteral("cut but not named in the question");
         }
         if (!fault.isEmpty())
-            faults << QStringLiteral("(%1, %2) \"%3\" printed \"%4\": %5")
-                          .arg(k.first)
-                          .arg(k.second)
-                          .arg(text, got, fault);
+            out.faults << QStringLiteral("(%1, %2) \"%3\" printed \"%4\": %5")
+                              .arg(k.first)
+                              .arg(k.second)
+                              .arg(text, got, fault);
     }
     // The print checks' own faults after these, which say most.
-    faults += checked.faults;
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-    // Each page shows some of each outcome but "###", which short texts may not reach.
-    QVERIFY2(whole > 0 && cut > 0, qPrintable(QStringLiteral("%1 whole, %2 cut").arg(whole).arg(cut)));
+    out.faults += checked.faults;
+    return out;
+}
+
+// Every form of a value alone and the texts beside them, one form a row in all the lot's reading
+// cells, whose columns are swept from narrow to wide, and in its remark cell: a page a dozen forms.
+void tst_PrintTexts::valueAloneWholeOrHashed_data()
+{
+    QTest::addColumn<int>("first"); // the page's first form
+    const int rows = m_setups.value(0).remarks.size() - 2; // the lot's rows of readings
+    QVERIFY(rows > 0);
+    for (int first = 0; first < kForms.size(); first += rows)
+        QTest::newRow(
+            qPrintable(QStringLiteral("forms %1 to %2").arg(first + 1).arg(std::min<int>(kForms.size(), first + rows))))
+            << first;
+}
+
+void tst_PrintTexts::valueAloneWholeOrHashed()
+{
+    QFETCH(int, first);
+    const Setup &lot = m_setups[0];
+    CellWorkbook book = lot.book;
+    CellSheet &sheet = book.sheets[0];
+    // The reading columns keep their sum between them, shared from narrow to wide.
+    QVector<int> columns;
+    for (const Key &k : lot.readings) {
+        if (!columns.contains(k.first))
+            columns << k.first;
+    }
+    QCOMPARE(columns.size(), kWidthShares.size());
+    int sum = 0;
+    for (int c : qAsConst(columns))
+        sum += sheet.colWidths[c];
+    for (int i = 0; i < columns.size(); ++i)
+        sheet.colWidths[columns[i]] = qRound(sum * kWidthShares[i]);
+
+    QHash<Key, QString> placed;
+    QVector<int> rows;
+    for (const Key &k : lot.readings) {
+        if (!rows.contains(k.second))
+            rows << k.second;
+    }
+    for (int i = 0; i < rows.size(); ++i) {
+        // Past the last form, rows take forms again from the first, so no row is left empty.
+        const QString text = kForms[(first + i) % kForms.size()].first;
+        QCOMPARE(printcheck::isValueAlone(text), kForms[(first + i) % kForms.size()].second);
+        for (const Key &k : lot.readings) {
+            if (k.second == rows[i]) {
+                sheet.cell(k.first, k.second).text = text;
+                placed.insert(k, text);
+            }
+        }
+        const Key remark {lot.remarks[i].first, rows[i]};
+        QCOMPARE(lot.remarks[i].second, rows[i]);
+        sheet.cell(remark.first, remark.second).text = text;
+        placed.insert(remark, text);
+    }
+    const Outcome got = printAndJudge(book, placed, lot.name, QStringLiteral("forms-%1.pdf").arg(first));
+    QVERIFY2(got.faults.isEmpty(), qPrintable(got.faults.join(QLatin1Char('\n'))));
+    // The sweep reaches both ends: values whole in the wide cells, "###" in the narrow ones.
+    QVERIFY2(got.whole > 0 && got.hashes > 0,
+        qPrintable(QStringLiteral("%1 whole, %2 \"###\", %3 cut").arg(got.whole).arg(got.hashes).arg(got.cut)));
 }
 
 void tst_PrintTexts::normReferenceNamedBeforePrint_data()
