@@ -32,7 +32,6 @@ struct FileIdentity
 {
     quint64 device = 0;
     quint64 inode = 0;
-    bool isValid() const { return device != 0 || inode != 0; }
 };
 FileIdentity identityOf(int handle);
 // Removes the entry name of the folder when it is still the file of that identity. false, with
