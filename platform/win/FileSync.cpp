@@ -52,4 +52,41 @@ bool isBeingWritten(const QString &path)
     return held;
 }
 
+int openFolderHandle(const QString &folder)
+{
+    // Only a place to name files from: no right to read the folder is needed.
+    return ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+void closeFolderHandle(int folder)
+{
+    if (folder >= 0)
+        ::close(folder);
+}
+
+FileIdentity identityOf(int handle)
+{
+    struct stat st;
+    if (handle < 0 || ::fstat(handle, &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+bool removeFromFolder(int folder, const QString &name, const FileIdentity &identity)
+{
+    const QByteArray entry = QFile::encodeName(name);
+    if (folder < 0 || entry.isEmpty()) {
+        errno = EBADF;
+        return false;
+    }
+    struct stat st;
+    if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (quint64(st.st_dev) != identity.device || quint64(st.st_ino) != identity.inode) {
+        errno = ESTALE;
+        return false;
+    }
+    return ::unlinkat(folder, entry.constData(), 0) == 0;
+}
+
 } // namespace platform

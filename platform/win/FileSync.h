@@ -23,4 +23,19 @@ bool markBeingWritten(int handle);
 // true while some process holds the mark on the file.
 bool isBeingWritten(const QString &path);
 
+// A folder held by a descriptor: a file made in it stays reachable wherever the folder is moved
+// or whatever takes its place at its path. -1 when it cannot be opened.
+int openFolderHandle(const QString &folder);
+void closeFolderHandle(int folder);
+// Which file an open handle is: its device and its number there.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+FileIdentity identityOf(int handle);
+// Removes the entry name of the folder when it is still the file of that identity. false, with
+// errno set, when it is not there (ENOENT), is another file (ESTALE) or cannot be removed.
+bool removeFromFolder(int folder, const QString &name, const FileIdentity &identity);
+
 } // namespace platform

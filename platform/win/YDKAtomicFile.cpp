@@ -109,6 +109,8 @@ Writer::Writer(const QString &path)
     const int room = 255 - 1 - int(kPartMarker.size()) - 6;
     while (!name.isEmpty() && QFile::encodeName(name).size() > room)
         name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    // Held from the start: a failed write removes its file from this folder, wherever it went.
+    m_folder = platform::openFolderHandle(target.absolutePath());
     auto temp = std::make_unique<QTemporaryFile>(
         target.absolutePath() + QLatin1String("/.") + name + kPartMarker + QLatin1String("XXXXXX"));
     if (!temp->open()) {
@@ -120,6 +122,9 @@ Writer::Writer(const QString &path)
     }
     // Held until the handle closes, so a clean-up in another process leaves the file alone.
     platform::markBeingWritten(temp->handle());
+    const platform::FileIdentity identity = platform::identityOf(temp->handle());
+    m_fileDevice = identity.device;
+    m_fileInode = identity.inode;
     m_file = std::move(temp);
 }
 
@@ -127,13 +132,37 @@ Writer::~Writer()
 {
     // The device goes first: it writes into this writer.
     m_device.reset();
+    removeTemporary();
+    platform::closeFolderHandle(m_folder);
 }
 
 void Writer::discard()
 {
     m_device.reset();
-    m_file.reset(); // removes the temporary file unless it was committed
+    removeTemporary();
     m_failed = true;
+}
+
+QString Writer::namedTemporary() const
+{
+    const QString path = m_file->fileName();
+    if (m_temporaryName.isEmpty())
+        m_temporaryName = QFileInfo(path).fileName();
+    return path;
+}
+
+void Writer::removeTemporary()
+{
+    if (!m_file)
+        return;
+    // A file without a name goes with its handle; one with a name is removed where the writer
+    // made it. The path is the last resort: the folder could not be held, or the name was given
+    // in another folder that took the path meanwhile.
+    if (!m_committed && !m_keepTemporary && !m_temporaryName.isEmpty() && m_folder >= 0) {
+        if (platform::removeFromFolder(m_folder, m_temporaryName, {m_fileDevice, m_fileInode}) || errno != ENOENT)
+            m_file->setAutoRemove(false);
+    }
+    m_file.reset();
 }
 
 void Writer::fail(const char *step)
@@ -179,7 +208,7 @@ QByteArray Writer::readBack() const
 
 QString Writer::temporaryPath() const
 {
-    return m_file ? m_file->fileName() : QString();
+    return m_file ? namedTemporary() : QString();
 }
 
 Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction &rename)
@@ -199,14 +228,16 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
         fail("write all of");
         return Result::WriteFailed;
     }
+    const QString temporary = namedTemporary();
     temp.setPermissions(permissions);
     if (const auto &hook = beforeRenameHook()) {
-        if (!hook(temp.fileName())) {
+        if (!hook(temporary)) {
             temp.setAutoRemove(false);
+            m_keepTemporary = true;
             return Result::WriteFailed;
         }
     }
-    const bool renamed = rename ? rename(temp.fileName(), m_path) : renameOver(temp.fileName(), m_path);
+    const bool renamed = rename ? rename(temporary, m_path) : renameOver(temporary, m_path);
     if (!renamed) {
         m_errorNumber = errno;
         threadFailure() = {m_path, m_errorNumber};
@@ -214,6 +245,7 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
         return Result::RenameFailed;
     }
     temp.setAutoRemove(false);
+    m_committed = true;
     m_failed = true; // done: nothing more goes into it
     if (m_flushToDisk && m_flushFolder && !platform::syncFolder(QFileInfo(m_path).absolutePath()))
         qWarning("Cannot flush the folder of %s to disk", qUtf8Printable(m_path));

@@ -106,14 +106,25 @@ public:
         QFileDevice::Permissions permissions = kNewFilePermissions, const RenameFunction &rename = RenameFunction());
     // Gives the write up now: the temporary file goes, as at the writer's end, for a writer that
     // may outlive the job that failed with it (a job's function a thread pool deletes later).
-    // Nothing more goes into it, and a committed file stays.
+    // Nothing more goes into it, and a committed file stays. The temporary file is removed from
+    // the folder the writer started in, through that folder's descriptor: moved away or replaced
+    // meanwhile, the folder keeps nothing of the write.
     void discard();
 
 private:
     void fail(const char *step);
+    // The temporary file's path, giving it its name in the folder when it has none yet.
+    QString namedTemporary() const;
+    void removeTemporary();
 
     QString m_path;
+    int m_folder = -1;
     std::unique_ptr<QTemporaryFile> m_file;
+    mutable QString m_temporaryName; // empty while the file has no name
+    quint64 m_fileDevice = 0; // which file the temporary one is, to remove no other
+    quint64 m_fileInode = 0;
+    bool m_keepTemporary = false; // stopped by the test seam as a killed process would be
+    bool m_committed = false;
     std::unique_ptr<QIODevice> m_device;
     qint64 m_size = 0;
     bool m_failed = false;

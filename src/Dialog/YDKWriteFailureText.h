@@ -6,8 +6,9 @@
 
 namespace YDKWriteFailureText {
 
-// One line naming the cause and the folder, e.g. "空间不足：文件夹 /x 所在的磁盘已满". errorNumber
-// is the system's error number of the failed step; 0 or -1 when it had none.
+// One line naming the cause and the folder, e.g. "空间不足：文件夹 /x 所在的磁盘已满", always in
+// the user's words (never the system's English text; a number without words is given as its
+// number). errorNumber is the system's error number of the failed step; 0 or -1 when it had none.
 QString cause(const QString &folder, int errorNumber);
 
 // One line saying what to do for that cause, ending with again ("重新打印", "重新保存").

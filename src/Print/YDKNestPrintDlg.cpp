@@ -35,11 +35,12 @@ QPushButton *formButton(const QString &name, const QString &text, const QString 
 } // namespace
 
 YDKNestPrintDlg::YDKNestPrintDlg(
-    YDKProject *project, QAxWidget *sourceControl, const QString &filePath, QWidget *parent)
+    YDKProject *project, QAxWidget *sourceControl, const QString &filePath, QWidget *parent, Copy copy)
     : m_project(project)
     , m_sourceControl(sourceControl)
     , m_filePath(filePath)
     , m_parent(parent)
+    , m_copy(copy)
 {
     buildForm();
     m_nestControl = new QAxWidget;
@@ -104,12 +105,17 @@ void YDKNestPrintDlg::loadCopy()
         YDKMessageBox::showInfo(QStringLiteral("文件不存在"), this);
         return;
     }
-    QByteArray sheetBytes, configBytes;
-    readTableFile(m_filePath, sheetBytes, configBytes);
     m_nestControl->setControl(kCellControlClassId);
     m_nestControl->dynamicCall("LocalizeControl(int)", 2052);
     m_nestControl->dynamicCall("ShowHScroll(int, int)", 0, 0);
-    if (m_nestControl->dynamicCall("ReadFromBuffer(QVariant)", QVariant(sheetBytes)).toInt() < 1) {
+    const bool fromTab = m_copy == Copy::FromSourceControl && m_sourceControl
+        && m_nestControl->dynamicCall("ReadFromControl(QObject*)", QVariant::fromValue<QObject *>(m_sourceControl))
+                .toInt()
+            >= 1;
+    QByteArray sheetBytes, configBytes;
+    if (!fromTab)
+        readTableFile(m_filePath, sheetBytes, configBytes);
+    if (!fromTab && m_nestControl->dynamicCall("ReadFromBuffer(QVariant)", QVariant(sheetBytes)).toInt() < 1) {
         qCWarning(lcPrint) << "nest print: the control cannot read" << m_filePath;
         delete m_nestControl;
         m_nestControl = nullptr;

@@ -1,6 +1,7 @@
 // Nest printing ("套打"): prints only the cells the user chooses onto paper that already carries
-// the form. The window loads its own copy of the table from the table's file into a second
-// spreadsheet control and takes the print settings of the table's open control; double clicks
+// the form. The window loads its own copy of the table (from the table's file, or the document
+// the tab shows) into a second spreadsheet control and takes the print settings of the table's
+// open control; double clicks
 // mark cells or merged ranges with a red frame, and "确定" hides every other cell of the shown
 // sheet from printing and prints that sheet in single colour without lines. All of it happens on
 // the copy: the open table and its file stay untouched. The host puts the window into a
@@ -36,10 +37,17 @@ class YDKNestPrintDlg : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Loads filePath into the window's own control and copies sourceControl's print settings.
-    // A missing file shows "文件不存在" and leaves the control empty; a file the control cannot
-    // read throws YDKException "文件打开失败". project and parent are only kept.
-    YDKNestPrintDlg(YDKProject *project, QAxWidget *sourceControl, const QString &filePath, QWidget *parent = nullptr);
+    // Where the copy comes from. The tab's own document holds what its opening filled in (the
+    // project's name, its units) even where the file does not: an unchanged tab is not written
+    // before 套打, and the paper must show what the tab does.
+    enum class Copy { FromFile, FromSourceControl };
+
+    // Loads filePath, or sourceControl's document with Copy::FromSourceControl, into the window's
+    // own control and copies sourceControl's print settings. A missing file shows "文件不存在"
+    // and leaves the control empty; a file the control cannot read throws YDKException
+    // "文件打开失败". project and parent are only kept.
+    YDKNestPrintDlg(YDKProject *project, QAxWidget *sourceControl, const QString &filePath, QWidget *parent = nullptr,
+        Copy copy = Copy::FromFile);
     ~YDKNestPrintDlg() override;
 
     QPushButton *cancelButton() const { return m_cancelButton; }
@@ -77,6 +85,7 @@ private:
     QAxWidget *m_sourceControl;
     QString m_filePath;
     QWidget *m_parent;
+    Copy m_copy;
     QAxWidget *m_nestControl = nullptr;
     QList<QPair<int, int>> m_marked;
     QList<CellCret> m_chosen;

@@ -36,7 +36,7 @@ void registerWindowMakers()
         return new YDKPrintPreviewDlg(path, cacheFolder, control, frame);
     };
     windows.nestPrint = [](YDKProject *project, QAxWidget *control, const QString &path) {
-        return new YDKNestPrintDlg(project, control, path, nullptr);
+        return new YDKNestPrintDlg(project, control, path, nullptr, YDKNestPrintDlg::Copy::FromSourceControl);
     };
     YDKProjWidgetExcel::setPrintWindows(windows);
     // Every table's cut marks show what the print cuts.

@@ -263,10 +263,10 @@ void YDKProjWidgetExcel::doNestPrint()
     QAxWidget *control = printableControl();
     if (!control || !printWindows().nestPrint)
         return;
-    // The window reads its copy from the table's file, and the tab may hold edits (a value still
-    // being typed among them) that only leaving or closing it would write: the tab is written
-    // first, so the paper shows what the screen does. A failed write has said so ("表格保存失败");
-    // the file would print older values, so nothing is printed. An unchanged tab is not
+    // The window copies the tab's document, so the paper shows what the screen does, what the
+    // opening filled in without writing included. A tab with edits (a value still being typed
+    // among them) is written first, as leaving it would: a failed write has said so
+    // ("表格保存失败") and nothing is printed that the file does not hold. An unchanged tab is not
     // written again, nor sent to the service.
     if (m_excelWidget->saveTabIfChanged(m_excelWidget->getCurrentIndex()) == 0)
         return;

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -294,26 +295,35 @@ void tst_PrintedFiles::failedPaintCommitsNothing_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("older"); // an older file of the name is there before
+    QTest::addColumn<bool>("commitFails"); // the paint is whole; a folder took the file's name
     QTest::newRow("the print's PDF route") << "print"
-                                           << "print-0002-sheet-1.pdf" << false;
+                                           << "print-0002-sheet-1.pdf" << false << false;
     QTest::newRow("the print's PDF route, in a run") << "run"
-                                                     << "print-0002-sheet-1.pdf" << false;
+                                                     << "print-0002-sheet-1.pdf" << false << false;
     QTest::newRow("PDF export") << "pdf"
-                                << "导出.pdf" << false;
+                                << "导出.pdf" << false << false;
     QTest::newRow("PDF export over an older one") << "pdf"
-                                                  << "导出.pdf" << true;
+                                                  << "导出.pdf" << true << false;
+    QTest::newRow("the print's PDF route, its commit failing") << "print"
+                                                               << "print-0002-sheet-1.pdf" << false << true;
+    QTest::newRow("the print's PDF route, in a run, its commit failing") << "run"
+                                                                         << "print-0002-sheet-1.pdf" << false << true;
+    QTest::newRow("PDF export, its commit failing") << "pdf"
+                                                    << "导出.pdf" << false << true;
 }
 
-// A paint that fails puts nothing under a name: the road reports the failure, no file and no
-// temporary one appears, and the files already there keep their bytes. Only a whole paint
-// takes a name. The folder is looked at once the road has answered, run after run, while every
-// job's function outlives the job as a pool that deletes it late keeps it: what a failed job
-// leaves behind is its own to remove, and the next print takes the number it did not use.
+// A paint that fails, or a whole paint whose file cannot take its name, puts nothing under a
+// name: the road reports the failure, no file and no temporary one appears, and the files
+// already there keep their bytes. Only a whole paint takes a name. The folder is looked at once
+// the road has answered, run after run, while every job's function outlives the job as a pool
+// that deletes it late keeps it: what a failed job leaves behind is its own to remove, and the
+// next print takes the number it did not use.
 void tst_PrintedFiles::failedPaintCommitsNothing()
 {
     QFETCH(QString, road);
     QFETCH(QString, name);
     QFETCH(bool, older);
+    QFETCH(bool, commitFails);
     QTemporaryDir dir;
     const QString target = QDir(dir.path()).filePath(name);
     QMap<QString, QByteArray> before {{QStringLiteral("print-0001-sheet-1.pdf"), "an earlier print"}};
@@ -347,11 +357,23 @@ void tst_PrintedFiles::failedPaintCommitsNothing()
         return call(control, "ExportPdfFile(string,int,int,int)", {target, 0, 0, 3}).toInt();
     };
 
+    // A folder made under the file's name once its bytes are whole: the rename fails.
+    const auto takeTheName = [target](const QString &) {
+        QDir().mkdir(target);
+        return true;
+    };
+    auto noHook = qScopeGuard([] { YDKAtomicFile::setBeforeRenameHook({}); });
     for (int run = 1; run <= 10; ++run) {
         {
-            platform::FailingPdfPaint failing;
+            std::optional<platform::FailingPdfPaint> failing;
+            if (commitFails)
+                YDKAtomicFile::setBeforeRenameHook(takeTheName);
+            else
+                failing.emplace();
             const int written = write();
-            QCOMPARE(failing.failed(), 1);
+            YDKAtomicFile::setBeforeRenameHook({});
+            QCOMPARE(failing ? failing->failed() : 0, commitFails ? 0 : 1);
+            QCOMPARE(QFileInfo(target).isDir(), commitFails);
             // A job of a run reports when the run ends; the file is all the same not there.
             QCOMPARE(written, road == "run" ? 1 : 0);
         }
@@ -363,6 +385,8 @@ void tst_PrintedFiles::failedPaintCommitsNothing()
         }
         QCOMPARE(contents().keys(), before.keys());
         QCOMPARE(contents(), before);
+        if (commitFails)
+            QVERIFY(QDir().rmdir(target));
     }
     if (road != "pdf")
         QCOMPARE(lingering.kept(), 10);

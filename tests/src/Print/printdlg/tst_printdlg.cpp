@@ -499,8 +499,10 @@ void tst_PrintDlg::unsavedTableTold_data()
     const QString full = QStringLiteral("空间不足：文件夹 %1 所在的磁盘已满\n请清理该磁盘的空间后") + again;
     const QString readOnly
         = QStringLiteral("不能写入：文件夹 %1 只读或没有写入权限\n请取得该文件夹的写入权限后") + again;
-    const QString notFolder = QStringLiteral("无法写入文件夹 %1（") + QString::fromLocal8Bit(std::strerror(ENOTDIR))
-        + QStringLiteral("）\n请检查该文件夹后") + again;
+    // In the user's words, never the system's English text.
+    const QString notFolder = QStringLiteral("不是文件夹：%1 或它的上级已被一个文件占用，不再是文件夹\n"
+                                             "请确认该文件夹在原处且是一个文件夹后")
+        + again;
     for (const char *button : {"printButton", "previewButton"}) {
         QTest::addRow("Edit folder read-only, %s", button) << "Edit folder read-only" << button << readOnly;
         QTest::addRow("Edit folder's disk full, %s", button) << "Edit folder's disk full" << button << full;

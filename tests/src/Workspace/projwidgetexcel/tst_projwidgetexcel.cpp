@@ -666,6 +666,142 @@ void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
     QCOMPARE(sent, changed && !fails ? 1 : 0);
 }
 
+void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills_data()
+{
+    QTest::addColumn<QString>("templateId");
+    for (int k = 1; k <= 9; ++k) {
+        const QString id = QStringLiteral("demo-tpl-%1").arg(k, 2, 10, QLatin1Char('0'));
+        QTest::newRow(qPrintable(id)) << id;
+    }
+}
+
+// 套打 right after a table's first opening in a project with a name, an address and units: what
+// the opening filled in is in the tab but not in the file, which 套打 does not write for an
+// unchanged tab. The window's copy holds every value the tab shows, cell by cell, the paper
+// holds the filled values once their cells are marked, and the table is neither written nor
+// queued for the service.
+void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills()
+{
+    QFETCH(QString, templateId);
+    YDKProjectDetails details = m_project->projectData()->projectDetails();
+    details.projectName = QStringLiteral("演示住宅楼");
+    details.projectAddress = QStringLiteral("北京丰台");
+    details.constructionCompany = QStringList {QStringLiteral("城建一公司")};
+    details.supervisorCompany = QStringList {QStringLiteral("建工监理")};
+    details.buildingCompany = QStringList {QStringLiteral("置业公司")};
+    details.designCompany = QStringList {QStringLiteral("设计一院")};
+    details.surveyCompany = QStringList {QStringLiteral("勘察二院")};
+    m_project->projectData()->setProjectDetails(details);
+    registerWindowMakers();
+    QTemporaryDir pdfs;
+    QVERIFY(pdfs.isValid());
+    CellControl::setPrintPdfFolder(pdfs.path());
+    auto restore = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+    YDKProjWidgetExcel *excel = makeExcel();
+    excel->setPrintActionsEnabled(true);
+    const QString id = QStringLiteral("t");
+    QVERIFY(
+        !writeTemplateCopy(kTemplates + QLatin1Char('/') + templateId + QStringLiteral(".ydk"), edited(id)).isEmpty());
+    QVERIFY(m_container->openTable(edited(id), id) >= 0);
+    m_container->setCurrentIndex(m_container->getTabInfoList().size() - 1);
+    QAxWidget *ocx = m_container->getCurrentOcx();
+    QVERIFY(ocx);
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents(edited(id));
+    const QDateTime written = QFileInfo(edited(id)).lastModified();
+
+    // The cells the opening filled: the tab shows a value the file does not hold.
+    QByteArray document, config;
+    QVERIFY(readTableFile(edited(id), document, config));
+    CellWorkbook file;
+    QVERIFY(CellDocument::load(document, &file));
+    const int shownSheet = ocx->dynamicCall("GetCurSheet()").toInt();
+    QList<QPoint> filled;
+    QStringList filledValues;
+    const int sheets = ocx->dynamicCall("GetTotalSheets()").toInt();
+    for (int s = 0; s < sheets && s < file.sheets.size(); ++s) {
+        const int rows = ocx->dynamicCall("GetRows(int)", s).toInt();
+        const int cols = ocx->dynamicCall("GetCols(int)", s).toInt();
+        for (int r = 1; r < rows; ++r) {
+            for (int c = 1; c < cols; ++c) {
+                const QString shown = ocx->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
+                const bool inFile = c <= file.sheets[s].cols && r <= file.sheets[s].rows;
+                if (shown.trimmed().isEmpty() || (inFile && file.sheets[s].cell(c, r).text == shown))
+                    continue;
+                if (s == shownSheet) {
+                    filled.append(QPoint(c, r));
+                    filledValues.append(shown);
+                }
+            }
+        }
+    }
+    QVERIFY2(filledValues.contains(details.projectName), qPrintable(filledValues.join(QLatin1Char('|'))));
+
+    YDKMessageBoxScript boxes;
+    QStringList differing;
+    int compared = 0;
+    const Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); },
+        [&](QWidget *frame) {
+            auto *nest = frame->findChild<YDKNestPrintDlg *>();
+            if (!nest || !nest->nestControl()) {
+                frame->close();
+                return;
+            }
+            QAxWidget *copy = nest->nestControl();
+            if (copy->dynamicCall("GetTotalSheets()").toInt() != sheets)
+                differing << QStringLiteral("sheets %1").arg(copy->dynamicCall("GetTotalSheets()").toInt());
+            for (int s = 0; s < sheets; ++s) {
+                const int rows = ocx->dynamicCall("GetRows(int)", s).toInt();
+                const int cols = ocx->dynamicCall("GetCols(int)", s).toInt();
+                for (int r = 1; r < rows; ++r) {
+                    for (int c = 1; c < cols; ++c) {
+                        const QString shown = ocx->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
+                        const QString copied = copy->dynamicCall("GetCellString(int, int, int)", c, r, s).toString();
+                        ++compared;
+                        if (copied != shown)
+                            differing << QStringLiteral("sheet %1 (%2,%3): %4 for %5")
+                                             .arg(s)
+                                             .arg(c)
+                                             .arg(r)
+                                             .arg(copied, shown);
+                    }
+                }
+            }
+            for (const QPoint &p : qAsConst(filled))
+                nest->mouseLeftClick(p.x(), p.y());
+            nest->okClick();
+            nest->cancelButton()->click();
+        });
+    QVERIFY(modal.seen);
+    QCOMPARE(modal.content, QStringLiteral("YDKNestPrintDlg"));
+    QVERIFY(compared > 0);
+    QCOMPARE(differing.mid(0, 10), QStringList());
+
+    // The paper: every filled value whole, whatever lines the cell breaks it into.
+    const QStringList printed = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    QCOMPARE(printed.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QDir(pdfs.path()).filePath(printed.first()), QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(10000) && text.exitCode() == 0);
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    const QString paper = QString::fromUtf8(text.readAllStandardOutput()).remove(space);
+    QStringList missing;
+    for (const QString &value : qAsConst(filledValues)) {
+        if (!paper.contains(QString(value).remove(space)))
+            missing << value;
+    }
+    QCOMPARE(missing, QStringList());
+
+    // Nothing written, nothing queued.
+    QCOMPARE(contents(edited(id)), before);
+    QCOMPARE(QFileInfo(edited(id)).lastModified(), written);
+    QVERIFY(!QFile::exists(cached(id)));
+    QVERIFY(!m_container->getCurrentTabInfo().modified);
+}
+
 void tst_ProjWidgetExcel::newTableDialog()
 {
     // The city's construction-log template is "施工日志".

@@ -19,6 +19,7 @@
 #include "RibbonGroup.h"
 #include "RibbonPage.h"
 #include "ServiceDouble.h"
+#include "TemplateCopy.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceRibbon.h"
 #include "YDKConstants.h"
@@ -51,6 +52,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -190,6 +192,8 @@ private slots:
     void nestPrintOfATableThatCannotBeSaved();
     void nestPrintWritesOnlyWhatChanged_data();
     void nestPrintWritesOnlyWhatChanged();
+    void nestPrintAfterFirstOpeningShowsItsFills_data();
+    void nestPrintAfterFirstOpeningShowsItsFills();
     void newTableDialog();
     void deletionQuestion_data();
     void deletionQuestion();
