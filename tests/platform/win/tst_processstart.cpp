@@ -201,18 +201,18 @@ QPair<qint64, qint64> sessionAndGroup(qint64 pid)
     return fields.size() > 3 ? qMakePair(fields.at(3).toLongLong(), fields.at(2).toLongLong()) : qMakePair(-1LL, -1LL);
 }
 
-// Runs the closed starter (argv[2] as spec) on a copy of streams_helper at installer, which
-// reports into installer + ".streams". The helper claims nothing of its own, unlike this
+// Runs the closed starter, closedDescriptors closed ("0,2"), on a copy of streams_helper at
+// installer, which reports into installer + ".streams". The helper claims nothing of its own, unlike this
 // program, whose start would put /dev/null on what it found closed and so hide the starter's
 // fault. False when the starter failed.
-bool startFromClosedStarter(const QByteArray &spec, const QString &installer)
+bool startFromClosedStarter(const QByteArray &closedDescriptors, const QString &installer)
 {
     if (!QFile::copy(QStringLiteral(STREAMS_HELPER), installer))
         return false;
     QProcess starter;
     starter.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--closed-starter"), QString::fromLatin1(spec), installer + QStringLiteral(".held"),
-            installer});
+        {QStringLiteral("--closed-starter"), QString::fromLatin1(closedDescriptors),
+            installer + QStringLiteral(".held"), installer});
     return starter.waitForFinished(20000) && starter.exitStatus() == QProcess::NormalExit && starter.exitCode() == 0;
 }
 
