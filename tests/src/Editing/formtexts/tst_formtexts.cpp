@@ -198,6 +198,8 @@ private slots:
 private:
     // Opens the table file id of the bench's project in a shown tab.
     QAxWidget *openShown(Bench &b, const QString &id);
+    // A copy of the template as the project's table "t", not yet opened.
+    static bool writeEditCopy(Bench &b, const QString &templateFile);
     void closeCurrent(Bench &b, bool save);
 };
 
@@ -206,6 +208,13 @@ void tst_FormTexts::initTestCase()
     // The program's own dialogs, as it starts with them.
     CellView::installBuiltInRunners();
     QVERIFY(templateFiles().size() >= 9);
+}
+
+bool tst_FormTexts::writeEditCopy(Bench &b, const QString &templateFile)
+{
+    return !writeTemplateCopy(
+        kTemplates + QLatin1Char('/') + templateFile, b.project->editPath() + QStringLiteral("t.ydk"))
+                .isEmpty();
 }
 
 QAxWidget *tst_FormTexts::openShown(Bench &b, const QString &id)
@@ -443,9 +452,7 @@ void tst_FormTexts::tabAsksAgainAfterAChange()
     QFETCH(QString, comes);
     Bench b;
     b.makeEdit();
-    QVERIFY(!writeTemplateCopy(
-        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
-                 .isEmpty());
+    QVERIFY(writeEditCopy(b, QStringLiteral("demo-tpl-08.ydk")));
     QAxWidget *ocx = openShown(b, QStringLiteral("t"));
     QVERIFY(ocx);
     CellControl *cell = cellOf(ocx);
@@ -505,9 +512,7 @@ void tst_FormTexts::userCellsTakeNoMarkOfTheForm()
     QFETCH(QString, comes);
     Bench b;
     b.makeEdit();
-    QVERIFY(!writeTemplateCopy(
-        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
-                 .isEmpty());
+    QVERIFY(writeEditCopy(b, QStringLiteral("demo-tpl-08.ydk")));
     QAxWidget *ocx = openShown(b, QStringLiteral("t"));
     QVERIFY(ocx);
     CellControl *cell = cellOf(ocx);
@@ -563,9 +568,7 @@ void tst_FormTexts::lockedFormTextRefusesWhatALockRefuses()
     QFETCH(QString, command);
     Bench b;
     b.makeEdit();
-    QVERIFY(!writeTemplateCopy(
-        kTemplates + QStringLiteral("/demo-tpl-08.ydk"), b.project->editPath() + QStringLiteral("t.ydk"))
-                 .isEmpty());
+    QVERIFY(writeEditCopy(b, QStringLiteral("demo-tpl-08.ydk")));
     QVERIFY(QDir(b.dir.path()).mkpath(QStringLiteral("Icons")));
     QVERIFY(QFile::copy(QStringLiteral(YDK_MARK_PICTURE), b.dir.filePath(QStringLiteral("Icons/markTriangle.gif"))));
     QAxWidget *ocx = openShown(b, QStringLiteral("t"));
