@@ -1,6 +1,11 @@
 // Closing the open project on every road, with and without unsaved or half-typed tables, and deleting it.
 #include "tst_projectopening.h"
 
+#include "YDKWriteFailureText.h"
+
+#include <cerrno>
+#include <unistd.h>
+
 void tst_ProjectOpening::closingDestroysEverything()
 {
     YDKProjectInfo info = infoOf(QStringLiteral("p1"));
@@ -309,6 +314,8 @@ void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
         YDKMessageBox::setScriptHandler({});
     });
     QList<QByteArray> before, expected;
+    const QString kSaveFailed = QStringLiteral("表格保存失败");
+    QString cause;
     {
         // Left for the first table, the fourth is saved; then the folder stops taking files, and
         // each tab left for the next says its save failed and keeps its edits.
@@ -316,13 +323,20 @@ void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
         tabs->setCurrentIndex(tabs->findTab(file(0)));
         QVERIFY(!tabs->getTabInfoList().at(tabs->findTab(file(3))).modified);
         setWritable(false);
+        // An ordinary user meets the lost write bit itself and is told its cause (worded as every
+        // write failure is); root passes it and meets only the refused rename, which has none.
+        const QString cache = QDir::cleanPath(project->cachePath());
+        if (::access(QFile::encodeName(cache).constData(), W_OK) != 0)
+            cause = QStringLiteral("\n%1\n%2")
+                        .arg(YDKWriteFailureText::cause(cache, EACCES),
+                            YDKWriteFailureText::advice(EACCES, QStringLiteral("再保存")));
         for (int i = 0; i < ids.size(); ++i)
             before << contents(file(i));
         QVERIFY(typeIntoCell(tabOf(0), names.at(0)));
         tabs->setCurrentIndex(tabs->findTab(file(1)));
         QVERIFY(typeIntoCell(tabOf(1), names.at(1)));
         tabs->setCurrentIndex(tabs->findTab(file(3)));
-        QCOMPARE(leaving.texts(), (QStringList {QStringLiteral("表格保存失败"), QStringLiteral("表格保存失败")}));
+        QCOMPARE(leaving.texts(), (QStringList {kSaveFailed + cause, kSaveFailed + cause}));
     }
     // A change the log's edit flag does not see.
     QAxWidget *log = logTables->getTabInfoList().at(0).ocx;
@@ -340,7 +354,7 @@ void tst_ProjectOpening::closingAsksOnceAboutEveryUnsavedTable()
         return answer;
     });
     QMetaObject::invokeMethod(m_window.get(), "closeProject");
-    QCOMPARE(asked, QStringList(kSaveChoice + QStringLiteral("\n原始记录一\n隐蔽验收二\n2026-3-7")));
+    QCOMPARE(asked, QStringList(kSaveChoice + QStringLiteral("\n原始记录一\n隐蔽验收二\n2026-3-7") + cause));
 
     if (answer == QMessageBox::Cancel) {
         // Everything stays open with its edits; once the folder takes files the close saves all.

@@ -8,3 +8,9 @@ void diskSkips()
     // Said by a row that names tst_printing only.
     QSKIP("printers are installed here");
 }
+
+void otherAccount()
+{
+    // A must-run-as-root row names it and the test: accepted.
+    QSKIP("another account's file needs root");
+}

@@ -14,4 +14,7 @@ void officeSkips()
     QSKIP("a reason only another section names");
     // A reason made at run time without a literal of its own.
     QSKIP(qPrintable(reason));
+    // The function QSKIP calls, called directly: a row names it, accepted; another no row names.
+    QTest::qSkip("a direct skip with a row", __FILE__, __LINE__);
+    QTest::qSkip("a direct skip no row names", __FILE__, __LINE__);
 }
