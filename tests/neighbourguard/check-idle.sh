@@ -27,7 +27,7 @@ trap finish EXIT
 worker() { # <file> <line>
   while :; do
     echo "$2" >>"$1"
-    while [ -e "$1.flag" ]; do sleep 0.01; done
+    while [ -e "$1.flag" ]; do sleep 0.05; done
     : >"$1.flag"
   done
 }
@@ -35,20 +35,31 @@ worker() { # <file> <line>
 # to steps-<n>), a round each time the last was looked at; $1.rounds has a line for each round.
 failing=$state/failing
 mkdir "$failing"
+# As the project's build does, each round first re-checks its globbed folders and runs moc, which
+# succeed (their outputs are never made, so they run every round), then compiles.
 cat >"$failing/build.ninja" <<'NINJA'
+rule step
+  command = true
+  description = $what
 rule cc
   command = sh -c 'echo "$out: error: no such file" >&2; exit 1'
   description = Building CXX object $out
-build a.o: cc
-build b.o: cc
-build c.o: cc
-build d.o: cc
+rule link
+  command = true
+  description = Linking CXX executable $out
+build recheck: step
+  what = Re-checking globbed directories...
+build moc: step || recheck
+  what = Automatic MOC and UIC for target fixture
+build a.o: cc || moc
+build b.o: cc || moc
+build x: link a.o b.o
 NINJA
 failing_build() { # <file>
   while :; do
     NINJA_STATUS="[%f/%t] " ninja -C "$failing" -j 4 >>"$1" 2>/dev/null || true
     echo round >>"$1.rounds"
-    while [ -e "$1.flag" ]; do sleep 0.01; done
+    while [ -e "$1.flag" ]; do sleep 0.05; done
     : >"$1.flag"
   done
 }
@@ -65,13 +76,15 @@ start build-2 worker "$state/steps-2" "[1/100] Building CXX object b.o"
 start build-3 failing_build "$state/steps-3"
 start office-1 worker "$state/conversions" 1
 start office-2 sleep 600 # a loop that converts nothing
-start busy-loops bash -c 'while :; do :; done'
+# Busy loops that take a fifth of a core or so: enough processor time to count, little beside the
+# tests of a loaded run.
+start busy-loops bash -c 'while :; do for ((i = 0; i < 20000; i++)); do :; done; sleep 0.2; done'
 # Each has done some work by now or will: wait until each worker's first line is there.
 for file in steps-1 steps-2 conversions; do
   for _ in $(seq 2000); do [ -s "$state/$file" ] && break; sleep 0.01; done
 done
 # The failing build waits for a look after its second round.
-for _ in $(seq 6000); do [ "$(rounds)" -ge 2 ] && break; sleep 0.01; done
+for _ in $(seq 1200); do [ "$(rounds)" -ge 2 ] && break; sleep 0.05; done
 kill -STOP "${pids[1]}" "${pids[5]}" # the second build and the busy loops, paused
 # Stopped once their state says so (T), not when the signal was sent.
 for pid in "${pids[1]}" "${pids[5]}"; do
@@ -83,18 +96,19 @@ for pid in "${pids[1]}" "${pids[5]}"; do
   done
 done
 
-# Waits (up to 60 s, polling) until names $1 have worked since counts $2.
+# Waits (up to 60 s, polling) until names $1 have worked since counts $2. A look costs a scan of
+# every process (the busy loops' ticks): under a loaded run's load it is kept to a few a second.
 worked() { # <names> <before>
-  local name now
-  for _ in $(seq 6000); do
-    now=$(neighbour_counts "$state")
-    local missing=
+  local name idle missing
+  for _ in $(seq 600); do
+    idle=" $(idle_neighbours "$2" "$(neighbour_counts "$state")") "
+    missing=
     for name in $1; do
-      [[ " $(idle_neighbours "$2" "$now") " == *" $name "* ]] && missing=1
+      [[ $idle == *" $name "* ]] && missing=1
     done
     [ -z "$missing" ] && return 0
     rm -f "$state"/*.flag
-    sleep 0.01
+    sleep 0.1
   done
   echo "$1 did no work within 60 s" >&2
   return 1
@@ -105,7 +119,7 @@ before=$(neighbour_counts "$state")
 had=$(rounds)
 worked "build-1 office-1" "$before"
 # The failing build ran a whole round of failed compiles since.
-for _ in $(seq 6000); do [ "$(rounds)" -gt "$had" ] && break; sleep 0.01; done
+for _ in $(seq 1200); do [ "$(rounds)" -gt "$had" ] && break; sleep 0.05; done
 if [ "$(rounds)" -le "$had" ] || ! grep -q '^FAILED: ' "$state/steps-3"; then
   echo "the failing build ran no round of failed compiles within 60 s" >&2
   failed=1
@@ -152,6 +166,9 @@ a failed step whose FAILED line ninja still holds||[1/4] Building CXX object a.o
 a failed step with a step after it||[1/4] Building CXX object a.o\nFAILED: a.o \nc++ -c a.cpp\na.cpp:1: error: x\n[2/4] Building CXX object b.o\nFAILED: b.o \n|0|0|idle
 a failed step in colour||[1/4] Building CXX object a.o\n\033[31mFAILED: \033[0ma.o \n[2/4] Building CXX object b.o\n|0|0|idle
 a console step whose output comes before its FAILED line, and the next run's||[0/1] Re-checking globbed directories...\n-- Configuring\nFAILED: build.ninja \ncmake --regenerate-during-build\nninja: build stopped: subcommand failed.\n[0/1] Re-checking globbed directories...\n|0|0|idle
+a round whose re-check, build file and moc steps succeed and every compile fails||[1/6] Re-checking globbed directories...\n[2/6] Re-running CMake...\n[3/6] Automatic MOC and UIC for target ydkbase\n[4/6] Generating qrc_icons.cpp\n[5/6] Building CXX object a.o\nFAILED: a.o \n[6/6] Building C object b.o\nFAILED: b.o \nninja: build stopped: subcommand failed.\n[1/6] Re-checking globbed directories...\n|0|0|idle
+a C compile that did not fail||[1/3] Building C object a.o\n[2/3] Automatic MOC and UIC for target ydkbase\n|0|0|worked
+a link that did not fail||[1/2] Linking CXX static library libydkbase.a\n[2/2] Re-checking globbed directories...\n|0|0|worked
 a compile that failed and one that did not||[1/4] Building CXX object a.o\nFAILED: a.o \n[2/4] Building CXX object b.o\n[3/4] Building CXX object c.o\n|0|0|worked
 a build that ended whole since its last step|[1/2] Building CXX object a.o\n[2/2] Linking CXX executable x\n|[1/2] Building CXX object a.o\n[2/2] Linking CXX executable x\n|0|1|worked
 ROWS
