@@ -1,5 +1,5 @@
-// Helpers of the tests that only wait, one here and one in the source named after this header
-// (read by scripts/check-test-timing, never compiled).
+// Helpers of the tests that only wait, one here, one in the source named after this header and
+// one in a source of another name (read by scripts/check-test-timing, never compiled).
 #pragma once
 
 #include <QtTest>
@@ -10,3 +10,7 @@ inline void settleTurn()
 }
 
 void breatheOut();
+// Defined in Pauses.cpp.
+void restBetweenRows();
+// Defined in Pauses.cpp, where it clicks as well as waits.
+void clickBetweenRows(QPushButton &button);

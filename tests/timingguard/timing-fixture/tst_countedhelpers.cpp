@@ -6,6 +6,14 @@
 
 #include <QtTest>
 
+// Waits behind a macro: one that only waits, and one that clicks as well.
+#define SETTLE_A_TURN() QTest::qWait(40) // accepted
+#define CLICK_AND_SETTLE(button) \
+    do { \
+        QTest::mouseClick(&button, Qt::LeftButton); \
+        QTest::qWait(30); \
+    } while (0)
+
 namespace {
 
 constexpr int kTries = 3;
@@ -164,7 +172,36 @@ void callsFunctionsThatWait()
         if (i == 1)
             break;
     }
+    for (int i = 0; i < kTries; ++i)
+        SETTLE_A_TURN(); // listed
+    for (int i = 0; i < kTries; ++i)
+        restBetweenRows(); // listed
+    const std::function<void()> rest = [] {
+        QTest::qWait(40); // accepted
+    };
+    for (int i = 0; i < kTries; ++i)
+        rest(); // listed
+    const QList<int> rows {1, 2, 3};
+    std::for_each(rows.begin(), rows.end(), [](int row) {
+        QTest::qWait(40); // listed
+    });
     QCOMPARE(ticks, 3);
+
+    // What looks or acts between its waits: a poll or a schedule.
+    for (int i = 0; i < kTries; ++i)
+        CLICK_AND_SETTLE(button); // accepted
+    for (int i = 0; i < kTries; ++i)
+        clickBetweenRows(button); // accepted
+    std::function<void()> look = [&] {
+        QTest::qWait(30); // accepted
+        seen = ticker.count();
+    };
+    for (int i = 0; i < kTries; ++i)
+        look(); // accepted
+    std::for_each(rows.begin(), rows.end(), [&](int row) {
+        QTest::qWait(40); // accepted
+        QCOMPARE(ticker.count(), row);
+    });
 
     // Called once, a function's wait is judged where it stands.
     settle(); // accepted
