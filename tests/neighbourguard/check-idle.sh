@@ -20,6 +20,10 @@ finish() {
   rm -rf "$state"
 }
 trap finish EXIT
+# A pause that starts no process (sleep is one): a read that times out on a pipe nobody writes.
+# Beside a loaded run every process started waits for a core; the waits of this check start none.
+exec {quiet}<> <(:)
+nap() { read -r -t "$1" -u "$quiet" _ || true; }
 : >"$state/pids"
 : >"$state/conversions"
 # A neighbour that works: appends a line to $1 for every step, each once the last was looked at
@@ -27,7 +31,7 @@ trap finish EXIT
 worker() { # <file> <line>
   while :; do
     echo "$2" >>"$1"
-    while [ -e "$1.flag" ]; do sleep 0.05; done
+    while [ -e "$1.flag" ]; do nap 0.05; done
     : >"$1.flag"
   done
 }
@@ -59,11 +63,16 @@ failing_build() { # <file>
   while :; do
     NINJA_STATUS="[%f/%t] " ninja -C "$failing" -j 4 >>"$1" 2>/dev/null || true
     echo round >>"$1.rounds"
-    while [ -e "$1.flag" ]; do sleep 0.05; done
+    while [ -e "$1.flag" ]; do nap 0.05; done
     : >"$1.flag"
   done
 }
-rounds() { if [ -f "$state/steps-3.rounds" ]; then wc -l <"$state/steps-3.rounds"; else echo 0; fi; }
+# The failing build's rounds so far, into $rounds.
+count_rounds() {
+  local lines=()
+  [ ! -f "$state/steps-3.rounds" ] || mapfile -t lines <"$state/steps-3.rounds"
+  rounds=${#lines[@]}
+}
 start() { # <name> <command...>
   local name=$1
   shift
@@ -81,10 +90,10 @@ start office-2 sleep 600 # a loop that converts nothing
 start busy-loops bash -c 'while :; do for ((i = 0; i < 20000; i++)); do :; done; sleep 0.2; done'
 # Each has done some work by now or will: wait until each worker's first line is there.
 for file in steps-1 steps-2 conversions; do
-  for _ in $(seq 2000); do [ -s "$state/$file" ] && break; sleep 0.01; done
+  for _ in $(seq 2000); do [ -s "$state/$file" ] && break; nap 0.01; done
 done
 # The failing build waits for a look after its second round.
-for _ in $(seq 1200); do [ "$(rounds)" -ge 2 ] && break; sleep 0.05; done
+for _ in $(seq 1200); do count_rounds; [ "$rounds" -ge 2 ] && break; nap 0.05; done
 kill -STOP "${pids[1]}" "${pids[5]}" # the second build and the busy loops, paused
 # Stopped once their state says so (T), not when the signal was sent.
 for pid in "${pids[1]}" "${pids[5]}"; do
@@ -92,7 +101,7 @@ for pid in "${pids[1]}" "${pids[5]}"; do
     read -r line <"/proc/$pid/stat"
     fields=(${line##*) })
     [ "${fields[0]}" = T ] && break
-    sleep 0.01
+    nap 0.01
   done
 done
 
@@ -108,7 +117,7 @@ worked() { # <names> <before>
     done
     [ -z "$missing" ] && return 0
     rm -f "$state"/*.flag
-    sleep 0.1
+    nap 0.1
   done
   echo "$1 did no work within 60 s" >&2
   return 1
@@ -116,11 +125,12 @@ worked() { # <names> <before>
 
 failed=0
 before=$(neighbour_counts "$state")
-had=$(rounds)
+count_rounds
+had=$rounds
 worked "build-1 office-1" "$before"
 # The failing build ran a whole round of failed compiles since.
-for _ in $(seq 1200); do [ "$(rounds)" -gt "$had" ] && break; sleep 0.05; done
-if [ "$(rounds)" -le "$had" ] || ! grep -q '^FAILED: ' "$state/steps-3"; then
+for _ in $(seq 1200); do count_rounds; [ "$rounds" -gt "$had" ] && break; nap 0.05; done
+if [ "$rounds" -le "$had" ] || ! grep -q '^FAILED: ' "$state/steps-3"; then
   echo "the failing build ran no round of failed compiles within 60 s" >&2
   failed=1
 fi
