@@ -8,10 +8,10 @@
 
 // Waits behind a macro: one that only waits, and one that clicks as well.
 #define SETTLE_A_TURN() QTest::qWait(40) // accepted
-#define CLICK_AND_SETTLE(button) \
-    do { \
-        QTest::mouseClick(&button, Qt::LeftButton); \
-        QTest::qWait(30); \
+#define CLICK_AND_SETTLE(button)                                                                                       \
+    do {                                                                                                               \
+        QTest::mouseClick(&button, Qt::LeftButton);                                                                    \
+        QTest::qWait(30);                                                                                              \
     } while (0)
 
 namespace {
