@@ -98,7 +98,9 @@ private:
 
 void tst_TrustedFolder::init()
 {
-    QCOMPARE(::geteuid(), uid_t(0)); // the other account is played by a child that becomes nobody
+    // The other account is played by a child that becomes nobody.
+    if (::geteuid() != 0)
+        QSKIP("another account's folders need root");
     // Beside the test program, not in the shared temporary folder: the other account must be
     // able to reach the test's folders through folders that pass the rule.
     m_dir.reset(

@@ -134,7 +134,9 @@ private:
 
 void tst_UnpackPaths::init()
 {
-    QCOMPARE(::geteuid(), uid_t(0)); // a shared group and another account's folders need root
+    // A shared group and another account's folders need root.
+    if (::geteuid() != 0)
+        QSKIP("another account's folders need root");
     // Beside the test program, not in the shared temporary folder: the other account's links go
     // into a sticky folder here, which the rule must meet below closed folders only.
     m_dir.reset(
