@@ -16,12 +16,19 @@
 
 namespace standardstreams {
 
-// Starts program with descriptors 0, 1 and 2 closed: the shell closes them, then becomes the
-// program (processId() is the program's once it runs, see runs()).
-inline void startClosed(QProcess &process, const QString &program, const QStringList &arguments)
+// Starts program with the standard descriptors named in closed ("0,2"; all three unless given)
+// closed: the shell closes them, then becomes the program (processId() is the program's once it
+// runs, see runs()). The others are the process's channels.
+inline void startClosed(
+    QProcess &process, const QString &program, const QStringList &arguments, const QByteArray &closed = "0,1,2")
 {
+    QString redirections;
+    for (const QByteArray &fd : closed.split(','))
+        redirections += QString::fromLatin1(fd + (fd == "0" ? "<&- " : ">&- "));
     process.start(QStringLiteral("/bin/sh"),
-        QStringList {QStringLiteral("-c"), QStringLiteral("exec 0<&- 1>&- 2>&- \"$0\" \"$@\""), program} + arguments);
+        QStringList {
+            QStringLiteral("-c"), QStringLiteral("exec ") + redirections + QStringLiteral("\"$0\" \"$@\""), program}
+            + arguments);
 }
 
 inline QByteArray linkTarget(const QByteArray &link)
@@ -88,6 +95,20 @@ inline QList<QByteArray> reported(const QString &program)
 inline QByteArray reportedDescriptors(const QString &program)
 {
     return reportLines(program).value(3);
+}
+
+// Whether what 0, 1 and 2 lead to (of()) is /dev/null at each descriptor of closed ("0,2") and
+// a pipe (the channels of the process that started it) at the others.
+inline bool nullWhereClosed(const QList<QByteArray> &targets, const QByteArray &closed)
+{
+    if (targets.size() != 3)
+        return false;
+    for (int fd = 0; fd <= 2; ++fd) {
+        const bool wasClosed = closed.split(',').contains(QByteArray::number(fd));
+        if (wasClosed ? targets.at(fd) != "/dev/null" : !targets.at(fd).startsWith("pipe:"))
+            return false;
+    }
+    return true;
 }
 
 inline const QList<QByteArray> &allNull()

@@ -1,11 +1,13 @@
 #include "ShellOpen.h"
 
-#include <QDesktopServices>
+#include "ProcessStart.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
@@ -77,6 +79,20 @@ bool entryOpens(const QString &applications, const QSet<QString> &types)
     return false;
 }
 
+// The desktop's opener, which hands a file or an address to the application the user chose for
+// it; a web address without one goes to the browser the environment names, as the desktop's own
+// launchers do. Empty when there is none.
+QString opener(const QUrl &url)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!program.isEmpty() || url.isLocalFile())
+        return program;
+    QString browser = qEnvironmentVariable("DEFAULT_BROWSER");
+    if (browser.isEmpty())
+        browser = qEnvironmentVariable("BROWSER");
+    return browser.isEmpty() ? QString() : QStandardPaths::findExecutable(browser);
+}
+
 } // namespace
 
 bool platform::desktopHasApplicationFor(const QString &path)
@@ -122,7 +138,11 @@ bool platform::shellOpen(const QString &target)
     if (info.isFile() && !desktopHasApplicationFor(target))
         return false;
     const QUrl url = info.exists() ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
-    return QDesktopServices::openUrl(url);
+    // Through the one detached start, so the opener and the application it starts begin as the
+    // updater's installer does: their own session, every signal at its default, nothing of this
+    // program's open but the standard streams.
+    const QString program = opener(url);
+    return !program.isEmpty() && platform::startDetached(program, {QString::fromUtf8(url.toEncoded())});
 }
 
 void platform::setShellOpenHandler(ShellOpenHandler handler)

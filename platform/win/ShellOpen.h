@@ -10,7 +10,9 @@ namespace platform {
 
 // Opens a local path or a URL; false when the desktop has no handler or refuses it. A local
 // file whose type no installed application opens is refused here, before anything starts: the
-// desktop's opener would otherwise start, find nothing and say nothing.
+// desktop's opener would otherwise start, find nothing and say nothing. The opener (xdg-open)
+// starts as startDetached starts a program: a session of its own, standard streams only, every
+// signal at its default.
 bool shellOpen(const QString &target);
 
 // Whether an installed application declares that it opens files of the type of the file at

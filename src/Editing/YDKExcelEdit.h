@@ -91,7 +91,8 @@ public:
     void mergeCells();
     void unmergeCells();
     void toggleWrapText();
-    // Locks or unlocks the whole selection, decided by its first cell.
+    // Does what the lock button says: unlocks a selection whose every cell is locked (the button
+    // reads 解锁), locks every cell of any other (it reads 锁定).
     void toggleCellLock();
     // These three leave a locked current cell alone and write no record.
     void showCellPropertyDialog();
@@ -258,6 +259,11 @@ private:
     // Each selected cell's alignment: the bits of keep stay, code is added.
     void applyAlign(QAxWidget *ocx, int sheet, int keep, int code);
     bool currentCellLocked(QAxWidget *ocx);
+    // Whether every selected cell is locked: what the lock button shows and what its click undoes.
+    bool selectionLocked(QAxWidget *ocx);
+    // Both lock buttons show locked ("解锁", checked) or not ("锁定"); the formula and symbol
+    // actions follow.
+    void showLockState(bool locked);
     static int textWidth(const QString &family, int pointSize, const QString &text);
     // The selection and the side of the sending draw or erase action; false without a control
     // or when the sender is no action.

@@ -2,12 +2,15 @@
 // menu and the sheet-tab items.
 #include "YDKExcelEdit.h"
 
+#include "YDKCellModes.h"
+
 #include "GFontListEx.h"
 #include "QAxWidget.h"
 #include "YDKCustomComboBox.h"
 
 #include <QAction>
 #include <QCursor>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -117,14 +120,21 @@ void YDKExcelEdit::refreshAlignState()
 
 void YDKExcelEdit::refreshLockState()
 {
-    QAxWidget *ocx = control();
-    if (!ocx)
-        return;
+    if (QAxWidget *ocx = control())
+        showLockState(selectionLocked(ocx));
+}
+
+bool YDKExcelEdit::selectionLocked(QAxWidget *ocx)
+{
     const int sheet = ocx->dynamicCall("GetCurSheet()").toInt();
     int mode = ~0;
     forEachSelectedCell(ocx,
         [&](int col, int row) { mode &= ocx->dynamicCall("GetCellInput(int, int, int)", col, row, sheet).toInt(); });
-    const bool locked = (mode & 5) == 5;
+    return (mode & kLocked) == kLocked;
+}
+
+void YDKExcelEdit::showLockState(bool locked)
+{
     for (QAction *lock : {m_edit.lock.data(), m_start.lock.data()}) {
         if (!lock)
             continue;

@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QFont>
 #include <QFontMetrics>
-#include <QIcon>
 
 namespace {
 
@@ -176,29 +175,16 @@ void YDKExcelEdit::toggleCellLock()
     if (!ocx)
         return;
     YDKEditRecords::write(QStringLiteral("锁定"));
-    const int sheet = currentSheet(ocx);
-    QVariantList cell {0, 0};
-    ocx->dynamicCall("GetFirstSelectedCell(int&, int&)", cell);
-    const int mode = ocx->dynamicCall("GetCellInput(int, int, int)", cell.value(0), cell.value(1), sheet).toInt();
-    // Decided once by the first cell, so a mixed selection ends up all locked or all unlocked.
-    const bool lock = (mode & kLocked) != kLocked;
+    // Decided over the whole selection by the rule the button's text is shown by, so a click does
+    // what the button says: a selection with one open cell reads 锁定 and is locked whole.
+    const bool lock = !selectionLocked(ocx);
     if (!m_editable)
         return;
-    for (QAction *a : {m_edit.lock.data(), m_start.lock.data()}) {
-        if (!a)
-            continue;
-        a->setIcon(QIcon(lock ? QStringLiteral(":/res/Icons/unlock.png") : QStringLiteral(":/res/Icons/Lock.png")));
-        a->setText(lock ? QStringLiteral("解锁") : QStringLiteral("锁定"));
-        a->setChecked(lock);
-    }
-    for (QAction *a : {m_edit.formula.data(), m_edit.symbol.data(), m_start.symbol.data()}) {
-        if (a)
-            a->setEnabled(!lock);
-    }
-    do {
-        ocx->dynamicCall("SetCellInput(int, int, int, int)", cell.value(0).toInt(), cell.value(1).toInt(), sheet,
-            lock ? kLocked : 1);
-    } while (ocx->dynamicCall("GetNextSelectedCell(int&, int&)", cell).toInt() == 0);
+    showLockState(lock);
+    const int sheet = currentSheet(ocx);
+    forEachSelectedCell(ocx, [&](int col, int row) {
+        ocx->dynamicCall("SetCellInput(int, int, int, int)", col, row, sheet, lock ? kLocked : 1);
+    });
 }
 
 void YDKExcelEdit::mergeCells()

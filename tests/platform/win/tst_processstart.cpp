@@ -31,6 +31,7 @@ private slots:
     void refusesWhatCannotStart();
     void passesEveryArgumentUnsplit();
     void handlerTakesTheStart();
+    void startsClean_data();
     void startsClean();
     void closedStandardDescriptorsGetNull_data();
     void closedStandardDescriptorsGetNull();
@@ -175,6 +176,30 @@ int closedStarterMain(char **argv)
     return platform::startDetached(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
 }
 
+// Sets environment variables for its lifetime; each is restored (or removed) when it ends.
+class ScopedEnvironment
+{
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            if (it.value().isNull())
+                qunsetenv(it.key().constData());
+            else
+                qputenv(it.key().constData(), it.value());
+        }
+    }
+    void set(const char *name, const QByteArray &value)
+    {
+        if (!m_saved.contains(name))
+            m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
+        qputenv(name, value);
+    }
+
+private:
+    QHash<QByteArray, QByteArray> m_saved;
+};
+
 QMap<QByteArray, QByteArray> readReport(const QString &path)
 {
     QMap<QByteArray, QByteArray> fields;
@@ -270,13 +295,49 @@ void tst_ProcessStart::handlerTakesTheStart()
     QVERIFY(platform::startDetached(QStringLiteral("/bin/true")));
 }
 
-// The installer owes nothing to the program that started it: whatever descriptors the starter
-// holds open (no close-on-exec), the signals it ignores or blocks on the starting thread, the
-// installer begins with 0, 1 and 2 only, every signal at its default and none blocked.
+void tst_ProcessStart::startsClean_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("detached start") << "start";
+    QTest::newRow("shell open of a file") << "file";
+    QTest::newRow("shell open of a web address") << "address";
+}
+
+// What the program starts owes nothing to it: whatever descriptors the starter holds open (no
+// close-on-exec), the signals it ignores or blocks on the starting thread, the installer, and the
+// desktop's opener of a link or an attachment, begin with 0, 1 and 2 only, every signal at its
+// default and none blocked.
 void tst_ProcessStart::startsClean()
 {
+    QFETCH(QString, road);
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report"));
+    ScopedEnvironment environment;
+    QString target;
+    if (road == QLatin1String("file")) {
+        target = dir.filePath(QStringLiteral("记录 1.txt"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text\n") == 5);
+        file.close();
+        // An application for the file's type, so the shell open goes on to the opener.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/applications")));
+        writeScript(dir.filePath(QStringLiteral("data/applications/viewer.desktop")),
+            "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\nMimeType=text/plain;\n", false);
+        environment.set("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    } else if (road == QLatin1String("address")) {
+        target = QStringLiteral("https://example.com/资料?id=1&name=a b");
+    }
+    if (!target.isEmpty()) {
+        // The desktop's opener, first in PATH: it notes what it was asked to open and becomes the
+        // reporting installer, which finds what the opener was given.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+        writeScript(dir.filePath(QStringLiteral("bin/xdg-open")),
+            "printf '%s' \"$1\" > \"" + QFile::encodeName(report) + ".target\"\nexec \""
+                + QFile::encodeName(QCoreApplication::applicationFilePath()) + "\" --installer \""
+                + QFile::encodeName(report) + "\"\n",
+            true);
+        environment.set("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    }
     int pipeEnds[2];
     QVERIFY(::pipe(pipeEnds) == 0);
     const int file
@@ -299,8 +360,9 @@ void tst_ProcessStart::startsClean()
     ::sigaddset(&blocked, SIGCHLD);
     ::pthread_sigmask(SIG_BLOCK, &blocked, &mask);
 
-    const bool started
-        = platform::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--installer"), report});
+    const bool started = target.isEmpty()
+        ? platform::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--installer"), report})
+        : platform::shellOpen(target);
 
     ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     for (std::size_t i = 0; i < sizeof ignored / sizeof *ignored; ++i)
@@ -313,6 +375,13 @@ void tst_ProcessStart::startsClean()
     QCOMPARE(seen.value("fds"), QByteArray("0 1 2"));
     QCOMPARE(seen.value("SigIgn:"), QByteArray("0000000000000000"));
     QCOMPARE(seen.value("SigBlk:"), QByteArray("0000000000000000"));
+    if (!target.isEmpty()) {
+        // The opener was given the file or the address, whole, as one argument.
+        QFile asked(report + QStringLiteral(".target"));
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        const QUrl url = road == QLatin1String("file") ? QUrl::fromLocalFile(target) : QUrl(target);
+        QCOMPARE(QUrl::fromEncoded(asked.readAll()), url);
+    }
 }
 
 void tst_ProcessStart::closedStandardDescriptorsGetNull_data()

@@ -49,6 +49,7 @@ private slots:
     void operationRecordsAreKept();
     void updateServiceOffersNothingNewer();
     void everyDemoReplyReadsWhole();
+    void closedStandardStreamsTakeNoFile_data();
     void closedStandardStreamsTakeNoFile();
 
 private:
@@ -584,21 +585,36 @@ void tst_DemoService::everyDemoReplyReadsWhole()
     QVERIFY2(invalid.isEmpty(), qPrintable(invalid.join(QStringLiteral(", "))));
 }
 
-// Started with its standard streams closed (as a service manager may start it), the double has
-// /dev/null there once it listens, not a data file or a listening socket, which its "ready"
-// line would otherwise go into.
+void tst_DemoService::closedStandardStreamsTakeNoFile_data()
+{
+    QTest::addColumn<QByteArray>("closed");
+    QTest::newRow("input") << QByteArray("0");
+    QTest::newRow("output") << QByteArray("1");
+    QTest::newRow("error") << QByteArray("2");
+    QTest::newRow("input and error") << QByteArray("0,2");
+    QTest::newRow("all three") << QByteArray("0,1,2");
+}
+
+// Started with standard streams closed (as a service manager may start it), the double has
+// /dev/null at each closed one once it listens, not a data file or a listening socket, which its
+// "ready" line would otherwise go into, and the others as it was given them.
 void tst_DemoService::closedStandardStreamsTakeNoFile()
 {
+    QFETCH(QByteArray, closed);
     QProcess service;
     standardstreams::startClosed(service, QStringLiteral(DEMO_SERVICE),
-        {QStringLiteral("--free-ports"), QStringLiteral("--data"), m_dir.filePath(QStringLiteral("closed-streams"))});
+        {QStringLiteral("--free-ports"), QStringLiteral("--data"),
+            m_dir.filePath(QStringLiteral("closed-streams-")
+                + QString::fromLatin1(closed).replace(QLatin1Char(','), QLatin1Char('-')))},
+        closed);
     // Its five services listen.
     QTRY_VERIFY_WITH_TIMEOUT(service.state() == QProcess::NotRunning
             || (standardstreams::runs(service.processId(), QStringLiteral(DEMO_SERVICE))
                 && standardstreams::sockets(service.processId()) >= 5),
         60000);
     QCOMPARE(service.state(), QProcess::Running);
-    QCOMPARE(standardstreams::of(service.processId()), standardstreams::allNull());
+    const QList<QByteArray> seen = standardstreams::of(service.processId());
+    QVERIFY2(standardstreams::nullWhereClosed(seen, closed), seen.join(' ').constData());
     service.terminate();
     QVERIFY(service.waitForFinished(10000));
     QCOMPARE(service.exitCode(), 0);

@@ -43,9 +43,11 @@ private slots:
 
 private:
     // Starts YDK; answer is the dialog seam's level. A home other than the fixture's stands for
-    // another user of the machine: own configuration, data and temporary folders. streamsClosed:
-    // started with standard input, output and error closed (its output is then not seen).
-    QProcess *start(int answer, int autoLoginDelay = 0, const QString &home = QString(), bool streamsClosed = false);
+    // another user of the machine: own configuration, data and temporary folders. closedStreams:
+    // started with these standard descriptors closed ("0,2"; its output is then not seen), none
+    // when empty.
+    QProcess *start(
+        int answer, int autoLoginDelay = 0, const QString &home = QString(), const QByteArray &closedStreams = {});
     // Waits, keeping the double answering, until the output holds the text.
     bool waitForOutput(QProcess *process, const QString &text);
     bool waitForEnd(QProcess *process);
@@ -78,7 +80,7 @@ void tst_Program::cleanup()
     m_fixture.reset();
 }
 
-QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home, bool streamsClosed)
+QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home, const QByteArray &closedStreams)
 {
     auto *process = new QProcess;
     m_processes.append(process);
@@ -95,8 +97,8 @@ QProcess *tst_Program::start(int answer, int autoLoginDelay, const QString &home
     }
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    if (streamsClosed)
-        standardstreams::startClosed(*process, ProgramFixture::programFile(), {});
+    if (!closedStreams.isEmpty())
+        standardstreams::startClosed(*process, ProgramFixture::programFile(), {}, closedStreams);
     else
         process->start(ProgramFixture::programFile(), QStringList());
     return process;
@@ -344,32 +346,33 @@ void tst_Program::damagedUpdateIsSaidOnce()
 
 void tst_Program::updaterGetsNoFileOfTheProgram_data()
 {
-    QTest::addColumn<bool>("streamsClosed");
-    QTest::newRow("started with its streams closed") << true;
-    QTest::newRow("started with its streams open") << false;
+    QTest::addColumn<QByteArray>("closed");
+    QTest::newRow("started with its input closed") << QByteArray("0");
+    QTest::newRow("started with its output closed") << QByteArray("1");
+    QTest::newRow("started with its error closed") << QByteArray("2");
+    QTest::newRow("started with its streams closed") << QByteArray("0,1,2");
+    QTest::newRow("started with its streams open") << QByteArray();
 }
 
-// The program started with its standard streams closed (as some launchers and services start
-// programs) has /dev/null there, not the first files it opened (its display connection, its
-// event loop's descriptors); the updater it starts after the login gets the program's standard
-// streams as it began with them, never a file of the program's own.
+// The program started with standard streams closed (as some launchers and services start
+// programs) has /dev/null at each closed one, not the first files it opened (its display
+// connection, its event loop's descriptors), and the others as it was given them; the updater it
+// starts after the login gets the program's standard streams as it began with them, never a file
+// of the program's own.
 void tst_Program::updaterGetsNoFileOfTheProgram()
 {
-    QFETCH(bool, streamsClosed);
+    QFETCH(QByteArray, closed);
     const QString updater = programFolder() + QStringLiteral("/Hopvane");
     QVERIFY(QFile::copy(QStringLiteral(STREAMS_HELPER), updater));
     QVERIFY(m_fixture->writeAutoLoginSettings());
-    QProcess *process = start(1, 0, QString(), streamsClosed);
+    QProcess *process = start(1, 0, QString(), closed);
     // The main window starts the updater as it opens.
     QTRY_VERIFY2_WITH_TIMEOUT(
         !standardstreams::reported(updater).isEmpty() || process->state() == QProcess::NotRunning, "", 120000);
     QCOMPARE(process->state(), QProcess::Running);
     QVERIFY(standardstreams::runs(process->processId(), ProgramFixture::programFile()));
     const QList<QByteArray> own = standardstreams::of(process->processId());
-    if (streamsClosed)
-        QCOMPARE(own, standardstreams::allNull());
-    else
-        QVERIFY2(own.at(0).startsWith("pipe:") && own.at(1).startsWith("pipe:"), own.join(' ').constData());
+    QVERIFY2(standardstreams::nullWhereClosed(own, closed), own.join(' ').constData());
     QCOMPARE(standardstreams::reported(updater), own);
 }
 

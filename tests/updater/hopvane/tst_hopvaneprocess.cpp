@@ -52,13 +52,15 @@ private slots:
     void toldWhyNotInstalled_data();
     void toldWhyNotInstalled();
     void failureAfterTheAnswerAlwaysTold();
+    void closedStandardStreamsTakeNoFile_data();
     void closedStandardStreamsTakeNoFile();
     void installerGetsNoFileOfTheUpdater_data();
     void installerGetsNoFileOfTheUpdater();
 
 private:
-    // streamsClosed: started with standard input, output and error closed.
-    QProcess *start(const QStringList &extra = {}, const QByteArray &answers = "6", bool streamsClosed = false);
+    // closedStreams: started with these standard descriptors closed ("0,2"), none when empty.
+    QProcess *start(
+        const QStringList &extra = {}, const QByteArray &answers = "6", const QByteArray &closedStreams = {});
     QStringList arguments(const QStringList &extra) const;
     // Runs to the end; false when it did not end in time or not with 0.
     bool runToEnd(const QStringList &extra = {}, QByteArray *output = nullptr);
@@ -162,7 +164,7 @@ QStringList tst_HopvaneProcess::arguments(const QStringList &extra) const
     return list;
 }
 
-QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &answers, bool streamsClosed)
+QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &answers, const QByteArray &closedStreams)
 {
     auto *process = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -187,8 +189,8 @@ QProcess *tst_HopvaneProcess::start(const QStringList &args, const QByteArray &a
             environment.insert(it.key(), it.value());
     }
     process->setProcessEnvironment(environment);
-    if (streamsClosed)
-        standardstreams::startClosed(*process, HOPVANE_PROGRAM, args);
+    if (!closedStreams.isEmpty())
+        standardstreams::startClosed(*process, HOPVANE_PROGRAM, args, closedStreams);
     else
         process->start(HOPVANE_PROGRAM, args);
     m_processes.append(process);
@@ -904,11 +906,23 @@ void tst_HopvaneProcess::failureAfterTheAnswerAlwaysTold()
     QVERIFY(!log().contains(gbk(L"已经开始安装")));
 }
 
-// The updater started with its standard streams closed (as a launcher or a service may start
-// it): while it downloads, /dev/null stands there, not its log, its lock, the package or a
-// connection, which its notes to standard output would otherwise go into.
+void tst_HopvaneProcess::closedStandardStreamsTakeNoFile_data()
+{
+    QTest::addColumn<QByteArray>("closed");
+    QTest::newRow("input") << QByteArray("0");
+    QTest::newRow("output") << QByteArray("1");
+    QTest::newRow("error") << QByteArray("2");
+    QTest::newRow("output and error") << QByteArray("1,2");
+    QTest::newRow("all three") << QByteArray("0,1,2");
+}
+
+// The updater started with standard streams closed (as a launcher or a service may start it):
+// while it downloads, /dev/null stands at each closed one, not its log, its lock, the package or
+// a connection, which its notes to standard output would otherwise go into, and the others are
+// as it was given them.
 void tst_HopvaneProcess::closedStandardStreamsTakeNoFile()
 {
+    QFETCH(QByteArray, closed);
     const QByteArray package = servePackage(10 * 1024 * 1024 + 4096);
     PackageResource throttled;
     throttled.diskPath = QFile::encodeName(m_dir->path() + "/served.zip");
@@ -917,11 +931,12 @@ void tst_HopvaneProcess::closedStandardStreamsTakeNoFile()
     throttled.bytesPerSecond = 50 * 1024;
     m_service->packages().addResource("/packages/setup.zip", throttled);
     const QString cfgPath = folder() + "/setup.zip.tmp.cfg";
-    QProcess *process = start(arguments({}), "6", true);
+    QProcess *process = start(arguments({}), "6", closed);
     QTRY_VERIFY_WITH_TIMEOUT(
         remainingOf(resumeRecords(cfgPath)) >= 0 && remainingOf(resumeRecords(cfgPath)) < package.size(), 60000);
     QVERIFY(standardstreams::runs(process->processId(), HOPVANE_PROGRAM));
-    QCOMPARE(standardstreams::of(process->processId()), standardstreams::allNull());
+    const QList<QByteArray> seen = standardstreams::of(process->processId());
+    QVERIFY2(standardstreams::nullWhereClosed(seen, closed), seen.join(' ').constData());
 }
 
 void tst_HopvaneProcess::installerGetsNoFileOfTheUpdater_data()
@@ -939,7 +954,7 @@ void tst_HopvaneProcess::installerGetsNoFileOfTheUpdater()
     QFile helper(QStringLiteral(STREAMS_HELPER));
     QVERIFY(helper.open(QIODevice::ReadOnly));
     servePackage(1024, QString(), QString(), helper.readAll());
-    QProcess *process = start(arguments({}), "6", streamsClosed);
+    QProcess *process = start(arguments({}), "6", streamsClosed ? "0,1,2" : "");
     QVERIFY(process->waitForFinished(120000));
     QCOMPARE(process->exitCode(), 0);
     const QString installer = folder() + "/setup.exe";

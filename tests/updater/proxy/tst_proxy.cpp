@@ -145,6 +145,8 @@ void tst_Proxy::registrySettings_data()
                                         << "2 px:3128 user=u password=pw";
     QTest::newRow("UseProxy 1: system settings") << with({{"UseProxy", 1u}, {"ProxyType", 4u}})
                                                  << QByteArray("http://sys:8080/") << "1 sys:8080 user= password=";
+    QTest::newRow("UseProxy 1: system proxy without port")
+        << with({{"UseProxy", 1u}}) << QByteArray("http://sys") << "1 sys:1080 user= password=";
     QTest::newRow("UseProxy 1 without system proxy")
         << with({{"UseProxy", 1u}}) << QByteArray() << "0 : user= password=";
 }
@@ -210,6 +212,23 @@ void tst_Proxy::environment_data()
                                        << "2 s:1080 user= password=";
     QTest::newRow("all_proxy over http is not socks") << QByteArrayList {"all_proxy=http://p:1"} << ""
                                                       << "0 : user= password=";
+    // A proxy named without a port listens on 1080, as curl takes it, never no proxy at all.
+    QTest::newRow("http_proxy without port")
+        << QByteArrayList {"http_proxy=http://proxy.example"} << "http=proxy.example:1080;"
+        << "1 proxy.example:1080 user= password=";
+    QTest::newRow("http_proxy without port, with path")
+        << QByteArrayList {"http_proxy=http://proxy.example/"} << "http=proxy.example:1080;"
+        << "1 proxy.example:1080 user= password=";
+    QTest::newRow("HTTP_PROXY bare host") << QByteArrayList {"HTTP_PROXY=p"} << "http=p:1080;"
+                                          << "1 p:1080 user= password=";
+    QTest::newRow("http_proxy with user, without port") << QByteArrayList {"http_proxy=http://u:pw@p"} << "http=p:1080;"
+                                                        << "1 p:1080 user= password=";
+    QTest::newRow("http_proxy with an empty port") << QByteArrayList {"http_proxy=http://p:/"} << "http=p:1080;"
+                                                   << "1 p:1080 user= password=";
+    QTest::newRow("socks5 without port") << QByteArrayList {"all_proxy=socks5h://s"} << "socks=s:1080;"
+                                         << "2 s:1080 user= password=";
+    QTest::newRow("IPv4 address without port") << QByteArrayList {"http_proxy=http://10.0.0.1"} << "http=10.0.0.1:1080;"
+                                               << "1 10.0.0.1:1080 user= password=";
     QTest::newRow("both: HTTP first") << QByteArrayList {"http_proxy=p:3128", "all_proxy=socks5://s:1080"}
                                       << "http=p:3128;socks=s:1080;"
                                       << "1 p:3128 user= password=";

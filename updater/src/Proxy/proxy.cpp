@@ -42,6 +42,21 @@ std::wstring hostAndPort(std::wstring url)
     return url;
 }
 
+// "host" or "host:" → "host:1080": the port curl takes for a proxy named without one (the
+// update check goes through curl with the same variables, so both reach the same proxy).
+std::wstring withDefaultPort(std::wstring hostPort)
+{
+    if (hostPort.empty())
+        return hostPort;
+    const std::size_t bracket = hostPort.rfind(L']'); // an IPv6 address's colons are not a port's
+    const std::size_t colon = hostPort.find(L':', bracket == std::wstring::npos ? 0 : bracket);
+    if (colon == std::wstring::npos)
+        hostPort += L':';
+    if (hostPort.back() == L':')
+        hostPort += L"1080";
+    return hostPort;
+}
+
 bool startsWithIgnoringCase(const std::wstring &text, const std::wstring &prefix)
 {
     if (text.size() < prefix.size())
@@ -213,10 +228,10 @@ std::wstring systemProxyServerText()
     std::wstring text;
     const std::wstring http = environmentValue("http_proxy", "HTTP_PROXY");
     if (!http.empty())
-        text += L"http=" + hostAndPort(http) + L';';
+        text += L"http=" + withDefaultPort(hostAndPort(http)) + L';';
     const std::wstring all = environmentValue("all_proxy", "ALL_PROXY");
     if (startsWithIgnoringCase(all, L"socks5://") || startsWithIgnoringCase(all, L"socks5h://"))
-        text += L"socks=" + hostAndPort(all) + L';';
+        text += L"socks=" + withDefaultPort(hostAndPort(all)) + L';';
     return text;
 }
 

@@ -24,7 +24,8 @@ extern const char *const kProxyPasswordKey;
 // "SOFTWARE\Merrowind\HRZ\Options" of the current user; "UseProxy" 1 takes the system settings.
 ProxyInfo readProxySettings();
 // The system settings: http_proxy / HTTP_PROXY as "http=host:port", all_proxy / ALL_PROXY with a
-// socks5:// or socks5h:// scheme as "socks=host:port"; enabled when either is set.
+// socks5:// or socks5h:// scheme as "socks=host:port", port 1080 where none is named (as curl
+// takes it); enabled when either is set.
 ProxyInfo readSystemProxySettings();
 // The system settings' text form, as the environment gives it; empty when no proxy is set.
 std::wstring systemProxyServerText();

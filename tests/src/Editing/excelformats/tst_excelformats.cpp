@@ -223,10 +223,13 @@ void tst_ExcelFormats::lock_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
     QTest::addColumn<int>("written");
-    QTest::newRow("first 4 locks all") << 4 << 5 << 5;
-    QTest::newRow("first 5 unlocks all") << 5 << 0 << 1;
-    QTest::newRow("first 7 unlocks all") << 7 << 4 << 1;
-    QTest::newRow("first 1 locks all") << 1 << 7 << 5;
+    // A selection every cell of which is locked (the bits of 5) is unlocked; any other is locked.
+    QTest::newRow("4 and 5 locks all") << 4 << 5 << 5;
+    QTest::newRow("5 and 0 locks all") << 5 << 0 << 5;
+    QTest::newRow("7 and 4 locks all") << 7 << 4 << 5;
+    QTest::newRow("1 and 7 locks all") << 1 << 7 << 5;
+    QTest::newRow("5 and 7 unlocks all") << 5 << 7 << 1;
+    QTest::newRow("7 and 13 unlocks all") << 7 << 13 << 1;
 }
 
 void tst_ExcelFormats::lock()

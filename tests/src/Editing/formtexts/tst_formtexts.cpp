@@ -101,8 +101,8 @@ QSet<QPair<int, int>> templateTexts(const QString &file)
 
 enum class Edit { LockUnlockAll, LockUnlockRange, SlashOnOff, PageBefore, CopyTable, UndoRedo, TextsLocked };
 
-// The lock button of the ribbon, whichever it shows: it locks the selection or unlocks it as its
-// first cell is open or locked.
+// The lock button of the ribbon, whichever it shows: it unlocks a selection whose every cell is
+// locked and locks any other.
 void pressLock(Bench &b)
 {
     QAction *lock = b.edit->editAction(QStringLiteral("解锁"));
@@ -129,8 +129,8 @@ QList<QPoint> points(const QString &text)
     return out;
 }
 
-// Ctrl+A and 解锁 on the current sheet as a user does it: the lock button decides by the first
-// cell, so a selection it locked is unlocked by a second press.
+// Ctrl+A and 解锁 on the current sheet as a user does it: a sheet with an open cell reads 锁定, so
+// the first press locks it whole and the second unlocks it.
 bool unlockSheet(Bench &b, QAxWidget *ocx)
 {
     key(ocx, Qt::Key_A, Qt::ControlModifier);
