@@ -3,6 +3,7 @@
 // act as option buttons, and the first fill of a table whose measured cells were never filled.
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKNumberText.h"
 #include "YDKWidgetLog.h"
 
 #include "QAxWidget.h"
@@ -11,9 +12,12 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <QRect>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -29,8 +33,75 @@ bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet
 std::optional<float> YDKCllWidget::measuredNumber(const QString &text)
 {
     bool number = false;
-    const float value = text.trimmed().toFloat(&number);
+    const float value = asciiNumberText(text).trimmed().toFloat(&number);
     return number ? std::optional<float>(value) : std::nullopt;
+}
+
+QString YDKCllWidget::readingText(const QString &text)
+{
+    return measuredNumber(text) ? asciiNumberText(text).trimmed() : text;
+}
+
+QVector<YDKCllConfig::CellInfo> YDKCllWidget::plainReadingCells() const
+{
+    QVector<YDKCllConfig::CellInfo> cells;
+    if (m_cllConfig->inspectionLotItemCount() == 0)
+        return cells;
+    QSet<QPair<int, int>> measuredRows; // (row, sheet)
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms)
+            measuredRows.insert({cell.row, cell.sheet});
+    }
+    QMap<int, QVector<QRect>> blocks; // by sheet, read once a sheet has such a row
+    for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
+        const SamplingItem &item = m_cllConfig->inspectionLotItemAt(i);
+        if (item.recordRow != item.actualRow || item.recordColumn <= item.actualColumn + 1
+            || measuredRows.contains({item.actualRow, item.sheet}))
+            continue;
+        if (!blocks.contains(item.sheet)) {
+            blocks.insert(
+                item.sheet, m_control->dynamicCall("GetMergeRanges(int)", item.sheet).value<QVector<QRect>>());
+        }
+        const QVector<QRect> &merged = blocks[item.sheet];
+        for (int c = item.actualColumn + 1; c < item.recordColumn; ++c) {
+            const bool text = std::any_of(merged.cbegin(), merged.cend(),
+                [&](const QRect &b) { return b.width() > 1 && b.contains(c, item.actualRow); });
+            if (!text)
+                cells.append({QString(), c, item.actualRow, item.sheet});
+        }
+    }
+    return cells;
+}
+
+QVector<YDKCllConfig::CellInfo> YDKCllWidget::readingCells() const
+{
+    QVector<YDKCllConfig::CellInfo> cells;
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        cells += m_cllConfig->measuredAt(i).randoms;
+    cells += plainReadingCells();
+    return cells;
+}
+
+bool YDKCllWidget::checkPlainReadingInput(QString &text, int column, int row, int sheet)
+{
+    const QVector<YDKCllConfig::CellInfo> cells = plainReadingCells();
+    if (std::none_of(cells.cbegin(), cells.cend(),
+            [&](const YDKCllConfig::CellInfo &cell) { return sameCell(cell, column, row, sheet); }))
+        return false;
+    if (measuredRefuses(text))
+        refuseTypedReading(text, column, row, sheet);
+    else
+        text = readingText(text);
+    m_measuredShown.insert({column, row, sheet}, text);
+    return true;
+}
+
+void YDKCllWidget::refuseTypedReading(QString &text, int column, int row, int sheet)
+{
+    YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+    text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+    // The user types the value again: it must land in this cell, not replace the next one.
+    m_control->dynamicCall("KeepEditCell()");
 }
 
 bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sheet)
@@ -57,11 +128,9 @@ bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sh
 void YDKCllWidget::rememberMeasuredTexts()
 {
     m_measuredShown.clear();
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
-            m_measuredShown.insert({cell.column, cell.row, cell.sheet},
-                m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
-        }
+    for (const YDKCllConfig::CellInfo &cell : readingCells()) {
+        m_measuredShown.insert({cell.column, cell.row, cell.sheet},
+            m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
     }
 }
 
@@ -96,17 +165,22 @@ bool YDKCllWidget::checkChangedMeasuredCells()
     using Key = std::tuple<int, int, int>;
     QList<Key> changed;
     QMap<Key, QString> now;
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
-            const Key key {cell.column, cell.row, cell.sheet};
-            if (now.contains(key))
-                continue;
-            const QString text
-                = m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString();
-            now.insert(key, text);
-            if (text != m_measuredShown.value(key))
-                changed.append(key);
-        }
+    const QVector<YDKCllConfig::CellInfo> plainCells = plainReadingCells();
+    std::set<Key> plain; // readings no record checks: no tolerance, no mark
+    for (const YDKCllConfig::CellInfo &cell : plainCells)
+        plain.insert({cell.column, cell.row, cell.sheet});
+    QVector<YDKCllConfig::CellInfo> cells;
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        cells += m_cllConfig->measuredAt(i).randoms;
+    for (const YDKCllConfig::CellInfo &cell : cells + plainCells) {
+        const Key key {cell.column, cell.row, cell.sheet};
+        if (now.contains(key))
+            continue;
+        const QString text
+            = m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString();
+        now.insert(key, text);
+        if (text != m_measuredShown.value(key))
+            changed.append(key);
     }
     if (changed.isEmpty())
         return false;
@@ -121,12 +195,14 @@ bool YDKCllWidget::checkChangedMeasuredCells()
             text = m_measuredShown.value(key);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
-        } else if (text != text.trimmed()) {
+        } else if (readingText(text) != text) {
             // As typing it would be: the number it counts as, never a text among numbers.
-            text = text.trimmed();
+            text = readingText(text);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
         }
+        if (plain.count(key) > 0)
+            continue;
         const std::optional<float> value = measuredNumber(text);
         MeasuredInterval interval;
         if (text.isEmpty()) {
@@ -165,10 +241,9 @@ void YDKCllWidget::checkMeasuredRecordInput(
         if (!sameCell(cell, column, row, sheet))
             continue;
         found = true;
-        // Spaces around a number would make the cell a text, among numbers in the workbook and
-        // its export: the cell stores the number it counts as.
-        if (measuredNumber(text))
-            text = text.trimmed();
+        // Spaces around a number, or its full-width digits, would make the cell a text among
+        // numbers in the workbook and its export: the cell stores the number it counts as.
+        text = readingText(text);
         // An emptied cell holds no value to fail: a mark left on it would show a failure the
         // record does not count.
         if (text.isEmpty())
@@ -197,11 +272,9 @@ void YDKCllWidget::checkMeasuredValue(QString &text, const MeasuredRecord &recor
 
 void YDKCllWidget::markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval)
 {
-    const QString current = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
     const std::optional<float> value = measuredNumber(text);
     if (!value) {
-        YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
-        text = current;
+        refuseTypedReading(text, column, row, sheet);
         return;
     }
     setTriangleMark(column, row, sheet, !interval.contains(*value));
