@@ -310,17 +310,12 @@ protected:
     // What a reading cell stores of a text it takes: a number in ASCII without the spaces around
     // it; any other text as it came.
     static QString readingText(const QString &text);
-    // Every cell that holds a reading: the random cells of the measured records, and the
-    // readings of an inspection item no measured record holds (plainReadingCells). A cell of two
-    // records is named twice.
-    QVector<YDKCllConfig::CellInfo> readingCells() const;
     // The readings of an inspection item whose row holds no measured value (a 主控项目 row):
-    // the single cells of its row between its inspected count and its check record. A block
-    // over several columns there holds a text of the form, no reading.
+    // the cells of its row between its inspected count and its check record. A number typed or
+    // pasted there is stored as readingText gives it once the change is followed; such a cell
+    // also holds what was checked in words (a norm reference, "符合要求"): other text stays as
+    // it came.
     QVector<YDKCllConfig::CellInfo> plainReadingCells() const;
-    // The edit chain's step for such a reading: a number is stored as readingText gives it,
-    // other text is refused as in a measured cell. Answers whether the cell is one.
-    virtual bool checkPlainReadingInput(QString &text, int column, int row, int sheet);
     virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
     virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);
     virtual bool renumberSerialCells(QString &text, int column, int row, int sheet);

@@ -50,8 +50,6 @@ void YDKCllWidget::runEditChain(QString &text, int column, int row, int sheet)
         return;
     if (checkMeasuredInput(text, column, row, sheet))
         return;
-    if (checkPlainReadingInput(text, column, row, sheet))
-        return;
     renumberSerialCells(text, column, row, sheet);
 }
 

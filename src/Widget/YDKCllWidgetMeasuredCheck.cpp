@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QPoint>
-#include <QRect>
 #include <QSet>
 
 #include <algorithm>
@@ -52,48 +51,14 @@ QVector<YDKCllConfig::CellInfo> YDKCllWidget::plainReadingCells() const
         for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms)
             measuredRows.insert({cell.row, cell.sheet});
     }
-    QMap<int, QVector<QRect>> blocks; // by sheet, read once a sheet has such a row
     for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
         const SamplingItem &item = m_cllConfig->inspectionLotItemAt(i);
-        if (item.recordRow != item.actualRow || item.recordColumn <= item.actualColumn + 1
-            || measuredRows.contains({item.actualRow, item.sheet}))
+        if (item.recordRow != item.actualRow || measuredRows.contains({item.actualRow, item.sheet}))
             continue;
-        if (!blocks.contains(item.sheet)) {
-            blocks.insert(
-                item.sheet, m_control->dynamicCall("GetMergeRanges(int)", item.sheet).value<QVector<QRect>>());
-        }
-        const QVector<QRect> &merged = blocks[item.sheet];
-        for (int c = item.actualColumn + 1; c < item.recordColumn; ++c) {
-            const bool text = std::any_of(merged.cbegin(), merged.cend(),
-                [&](const QRect &b) { return b.width() > 1 && b.contains(c, item.actualRow); });
-            if (!text)
-                cells.append({QString(), c, item.actualRow, item.sheet});
-        }
+        for (int c = item.actualColumn + 1; c < item.recordColumn; ++c)
+            cells.append({QString(), c, item.actualRow, item.sheet});
     }
     return cells;
-}
-
-QVector<YDKCllConfig::CellInfo> YDKCllWidget::readingCells() const
-{
-    QVector<YDKCllConfig::CellInfo> cells;
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
-        cells += m_cllConfig->measuredAt(i).randoms;
-    cells += plainReadingCells();
-    return cells;
-}
-
-bool YDKCllWidget::checkPlainReadingInput(QString &text, int column, int row, int sheet)
-{
-    const QVector<YDKCllConfig::CellInfo> cells = plainReadingCells();
-    if (std::none_of(cells.cbegin(), cells.cend(),
-            [&](const YDKCllConfig::CellInfo &cell) { return sameCell(cell, column, row, sheet); }))
-        return false;
-    if (measuredRefuses(text))
-        refuseTypedReading(text, column, row, sheet);
-    else
-        text = readingText(text);
-    m_measuredShown.insert({column, row, sheet}, text);
-    return true;
 }
 
 void YDKCllWidget::refuseTypedReading(QString &text, int column, int row, int sheet)
@@ -128,7 +93,10 @@ bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sh
 void YDKCllWidget::rememberMeasuredTexts()
 {
     m_measuredShown.clear();
-    for (const YDKCllConfig::CellInfo &cell : readingCells()) {
+    QVector<YDKCllConfig::CellInfo> cells = plainReadingCells();
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        cells += m_cllConfig->measuredAt(i).randoms;
+    for (const YDKCllConfig::CellInfo &cell : qAsConst(cells)) {
         m_measuredShown.insert({cell.column, cell.row, cell.sheet},
             m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
     }
@@ -188,7 +156,8 @@ bool YDKCllWidget::checkChangedMeasuredCells()
     for (const Key &key : qAsConst(changed)) {
         const auto [column, row, sheet] = key;
         QString text = now.value(key);
-        if (measuredRefuses(text)) {
+        const bool measured = plain.count(key) == 0;
+        if (measured && measuredRefuses(text)) {
             // As typing it would be: the cell keeps what it showed, checked again (a pasted cell
             // may have brought a picture along).
             refused = true;
@@ -201,7 +170,7 @@ bool YDKCllWidget::checkChangedMeasuredCells()
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
         }
-        if (plain.count(key) > 0)
+        if (!measured)
             continue;
         const std::optional<float> value = measuredNumber(text);
         MeasuredInterval interval;

@@ -87,13 +87,15 @@ bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
         if (!why.isEmpty())
             refuse(record.column, record.row, text, why);
     }
-    // A reading is a number, as typing it must be, on a row of measured values or not.
-    for (const YDKCllConfig::CellInfo &cell : readingCells()) {
-        if (!inRange(cell.column, cell.row, cell.sheet) || refused.contains(qMakePair(cell.row, cell.column)))
-            continue;
-        const QString text = pasted(cell.column, cell.row);
-        if (measuredRefuses(text))
-            refuse(cell.column, cell.row, text, QStringLiteral("只能输入数字"));
+    // A measured value is a number, as typing it must be.
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            if (!inRange(cell.column, cell.row, cell.sheet) || refused.contains(qMakePair(cell.row, cell.column)))
+                continue;
+            const QString text = pasted(cell.column, cell.row);
+            if (measuredRefuses(text))
+                refuse(cell.column, cell.row, text, QStringLiteral("只能输入数字"));
+        }
     }
     if (refused.isEmpty())
         return true;

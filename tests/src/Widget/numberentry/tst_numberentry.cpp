@@ -2,7 +2,8 @@
 // by key, full-width runs committed by an input method, or pasted with Ctrl+V, then Tab. A
 // reading (on a row of measured values or not), the lot's capacity and the counts of a check
 // record take the number full-width digits spell and store it in ASCII; a value a cell refuses
-// is said, and the cursor stays on its cell so the value typed again lands there.
+// is said, and the cursor stays on its cell so the value typed again lands there. A reading of
+// a 主控项目 row refuses nothing: it also holds what was checked in words.
 #include "CellDocument.h"
 #include "CellView.h"
 #include "CllTestTable.h"
@@ -140,14 +141,18 @@ void tst_NumberEntry::fullWidthNumberIsTheNumber_data()
         {"ASCII decimal", QStringLiteral("12.5"), QStringLiteral("12.5"), no, no},
         {"letter among full-width digits", QStringLiteral("１２ａ"), no, no, no},
         {"full-width comma", QStringLiteral("１，２"), no, no, no},
+        {"words", QStringLiteral("符合要求"), no, no, no},
     };
     for (const bool pasted : {false, true}) {
         for (const Kind &kind : {kReadingMain, kReadingGeneral, kCapacity, kRecord}) {
             for (const Form &form : forms) {
                 const QString kindName = QString::fromUtf8(kind.name);
-                const QString stored = kind.cell == kCapacity.cell ? form.capacity
-                    : kind.cell == kRecord.cell                    ? form.count
-                                                                   : form.reading;
+                // A 主控项目 reading also holds words (a norm reference): what is no number stays as
+                // it came, on either road.
+                const QString stored = kind.cell == kCapacity.cell            ? form.capacity
+                    : kind.cell == kRecord.cell                               ? form.count
+                    : kind.cell == kReadingMain.cell && form.reading.isNull() ? form.text
+                                                                              : form.reading;
                 QTest::addRow("%s, %s, %s", pasted ? "pasted" : "typed", kind.name, form.name)
                     << kindName << pasted << form.text << stored;
             }
