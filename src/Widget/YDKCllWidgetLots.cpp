@@ -197,10 +197,7 @@ bool YDKCllWidget::dispatchInspectionItemEdit(QString &text, int column, int row
         const bool actual = item.actualColumn == column && item.actualRow == row;
         if (actual) {
             // An inspected count typed in full width is stored as the number it spells.
-            bool number = false;
-            wholeNumber(text, &number);
-            if (number)
-                text = asciiNumberText(text);
+            text = readingText(text);
             onActualCountEdited(item, text);
             handled = true;
         }

@@ -2,8 +2,8 @@
 // by key, full-width runs committed by an input method, or pasted with Ctrl+V, then Tab. A
 // reading (on a row of measured values or not), the lot's capacity and the counts of a check
 // record take the number full-width digits spell and store it in ASCII; a value a cell refuses
-// is said, and the cursor stays on its cell so the value typed again lands there. A reading of
-// a 主控项目 row refuses nothing: it also holds what was checked in words.
+// is said, and the cursor stays on its cell so the value typed again lands there. A reading and
+// the inspected count of a 主控项目 row refuse nothing: they also hold what was checked in words.
 #include "CellDocument.h"
 #include "CellView.h"
 #include "CllTestTable.h"
@@ -90,6 +90,8 @@ const Kind kCapacity {"检验批容量", {14, 4}, {3, 5}};
 // The check record of a 主控项目 row: its counts go to the inspected count beside it and decide
 // the result ("×": fewer passed than inspected); Tab goes on to the next row's inspected count.
 const Kind kRecord {"检查记录", {15, 8}, {6, 9}};
+// The inspected count of a 主控项目 row, the user's where no readings count it.
+const Kind kCount {"实际抽样数量", {6, 8}, {7, 8}};
 const QPoint kRecordCount(6, 8), kRecordResult(16, 8);
 
 // One point of those inspected passed, in full width: "×" only where both counts were read.
@@ -144,15 +146,16 @@ void tst_NumberEntry::fullWidthNumberIsTheNumber_data()
         {"words", QStringLiteral("符合要求"), no, no, no},
     };
     for (const bool pasted : {false, true}) {
-        for (const Kind &kind : {kReadingMain, kReadingGeneral, kCapacity, kRecord}) {
+        for (const Kind &kind : {kReadingMain, kReadingGeneral, kCapacity, kRecord, kCount}) {
             for (const Form &form : forms) {
                 const QString kindName = QString::fromUtf8(kind.name);
                 // A 主控项目 reading also holds words (a norm reference): what is no number stays as
                 // it came, on either road.
-                const QString stored = kind.cell == kCapacity.cell            ? form.capacity
-                    : kind.cell == kRecord.cell                               ? form.count
-                    : kind.cell == kReadingMain.cell && form.reading.isNull() ? form.text
-                                                                              : form.reading;
+                const QString stored = kind.cell == kCapacity.cell ? form.capacity
+                    : kind.cell == kRecord.cell                    ? form.count
+                    : (kind.cell == kReadingMain.cell || kind.cell == kCount.cell) && form.reading.isNull()
+                    ? form.text
+                    : form.reading;
                 QTest::addRow("%s, %s, %s", pasted ? "pasted" : "typed", kind.name, form.name)
                     << kindName << pasted << form.text << stored;
             }
@@ -170,7 +173,7 @@ void tst_NumberEntry::fullWidthNumberIsTheNumber()
     QFETCH(QString, form);
     QFETCH(QString, stored);
     const Kind *k = nullptr;
-    for (const Kind *candidate : {&kReadingMain, &kReadingGeneral, &kCapacity, &kRecord}) {
+    for (const Kind *candidate : {&kReadingMain, &kReadingGeneral, &kCapacity, &kRecord, &kCount}) {
         if (kind == QString::fromUtf8(candidate->name))
             k = candidate;
     }
