@@ -422,11 +422,12 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text, b
     fire("EditFinish(QString&,int&)", finish);
     const PendingCommit target = m_commit;
     m_commit = outer;
+    const bool moveOn = !target.keepCursor;
     if (finish.value(1).toInt() == 0 || !target.alive)
-        return true;
+        return moveOn;
     Cell *cell = cellAt(target.col, target.row, target.sheet);
     if (!cell)
-        return true;
+        return moveOn;
     const QString stored = finish.value(0).toString();
     ensureFormulas(); // compare shown results, not a stale one
     const Cell before = *cell;
@@ -442,7 +443,7 @@ bool CellControl::commitEdit(int sheet, int col, int row, const QString &text, b
         fire("ChangeCell(int,int,int)", changed);
         raiseChangesDone();
     }
-    return true;
+    return moveOn;
 }
 
 void CellControl::insertLines(int s, bool rows, int at, int count, bool copyFormat)

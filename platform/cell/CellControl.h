@@ -111,6 +111,10 @@ public:
     // lists the locked cells it would change, so the program decides every refusal at once. A
     // block allowed over such a cell is refused all the same, with EditRefused for the first.
     //
+    // An EditFinish handler that refused the typed value (and put what the cell keeps into the
+    // text) calls "KeepEditCell()": the text is stored all the same, but Enter, Tab or an arrow
+    // leaves the cursor on the cell, so the user's next key goes where the user looks.
+    //
     // Types text into a cell of the current sheet and presses Enter: AllowInputFormula for "=…",
     // EditFinish, the store, ChangeCell when the content changed, then the cursor moves down.
     void userEdit(int col, int row, const QString &text);
@@ -268,6 +272,7 @@ private:
     {
         int sheet = -1, col = 0, row = 0;
         bool alive = false;
+        bool keepCursor = false; // an EditFinish handler refused the value: the cursor stays
     };
 
     QVariant call(const char *signature, CellArgs &a);
@@ -303,7 +308,8 @@ private:
     // it. Refused, nothing typed is lost: where the user commits the editor (Enter, Tab, an
     // arrow: keepRefused) it stays open with the text and false comes back, the cursor staying;
     // where something else closes it (a click on another cell, a command, the focus leaving)
-    // the text is stored as plain text, as a paste stores it.
+    // the text is stored as plain text, as a paste stores it. False also when an EditFinish
+    // handler kept the cell ("KeepEditCell()").
     bool commitEdit(int sheet, int col, int row, const QString &text, bool keepRefused = false);
     void commitOpenEditor();
     bool userMayEdit(int col, int row) const;

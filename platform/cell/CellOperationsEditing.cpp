@@ -38,6 +38,16 @@ struct CellOperations::Editing
         return 1;
     }
 
+    // Said by an EditFinish handler that refused the value: the cursor stays on the cell after the
+    // commit. 0 outside an edit's commit.
+    static QVariant keepEditCell(CellControl &x, CellArgs &)
+    {
+        if (!x.m_commit.alive)
+            return 0;
+        x.m_commit.keepCursor = true;
+        return 1;
+    }
+
     static QVariant saveEdit(CellControl &x, CellArgs &)
     {
         if (!x.m_editorOpen)
@@ -179,6 +189,7 @@ CellOperations::Table CellOperations::editing()
     return {
         {"StartEdit", 2, Reads, &Editing::startEdit},
         {"TakeMouseDClick", 0, Reads, &Editing::takeMouseDClick},
+        {"KeepEditCell", 0, Reads, &Editing::keepEditCell},
         {"SaveEdit", 0, Reads, &Editing::saveEdit},
         {"Clear", 1, Changes, &Editing::clear},
         {"CopyRange", 4, Reads, &Editing::copyRange},

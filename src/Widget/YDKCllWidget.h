@@ -304,8 +304,18 @@ protected:
     // What a measured cell holds: nothing, or a number (spaces around it allowed), whatever road
     // the text came by: typed, pasted, or found changed. measuredNumber answers the number of a
     // text that is one; measuredRefuses whether a measured cell refuses the text.
+    // Full-width digits, point and signs are the number they spell (asciiNumberText).
     static std::optional<float> measuredNumber(const QString &text);
     static bool measuredRefuses(const QString &text) { return !text.isEmpty() && !measuredNumber(text); }
+    // What a reading cell stores of a text it takes: a number in ASCII without the spaces around
+    // it; any other text as it came.
+    static QString readingText(const QString &text);
+    // The readings of an inspection item whose row holds no measured value (a 主控项目 row):
+    // the cells of its row between its inspected count and its check record. A number typed or
+    // pasted there is stored as readingText gives it once the change is followed; such a cell
+    // also holds what was checked in words (a norm reference, "符合要求"): other text stays as
+    // it came.
+    QVector<YDKCllConfig::CellInfo> plainReadingCells() const;
     virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
     virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);
     virtual bool renumberSerialCells(QString &text, int column, int row, int sheet);
@@ -425,6 +435,9 @@ private:
         QString &text, const MeasuredRecord &record, int column, int row, int sheet, bool &found);
     void checkMeasuredValue(QString &text, const MeasuredRecord &record, int column, int row, int sheet);
     void markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval);
+    // A typed reading that is no number: said, the text put back to what the cell holds, and the
+    // cursor kept on the cell for the value typed again.
+    void refuseTypedReading(QString &text, int column, int row, int sheet);
     void setTriangleMark(int column, int row, int sheet, bool outside);
     QVector<ToleranceItem> collectScopeItems(int scope);
     void collectToleranceItems(QVector<ToleranceItem> &items, int scope, int sheet, int column, int row);
@@ -476,7 +489,7 @@ private:
     // Set by setRandomSeed; draws come from the application's generator until then (seeding a
     // generator of its own costs more than the draws of a whole open).
     std::unique_ptr<QRandomGenerator> m_seeded;
-    // The text of each measured cell as last checked, by (column, row, sheet).
+    // The text of each reading cell as last checked, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_measuredShown;
     // The text of each filling cell as last followed, by (column, row, sheet).
     QMap<std::tuple<int, int, int>, QString> m_fillingShown;

@@ -4,6 +4,7 @@
 
 #include "YDKConclusionOptions.h"
 #include "YDKMessageBox.h"
+#include "YDKNumberText.h"
 
 #include "QAxWidget.h"
 
@@ -38,10 +39,10 @@ void insertAfter(QString &text, int index, const QString &count)
     text.insert(std::min(index + 2, int(text.size())), count);
 }
 
-// The whole decimal number a cell or edit holds.
+// The whole decimal number a cell or edit holds, typed in ASCII or full width.
 int wholeNumber(const QString &text, bool *ok)
 {
-    return text.toInt(ok, 10);
+    return asciiNumberText(text).toInt(ok, 10);
 }
 
 QString cellText(QAxWidget *x, int column, int row, int sheet)
@@ -64,6 +65,8 @@ QString dropListOf(QAxWidget *x, int column, int row, int sheet)
 QString YDKCllWidget::lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text)
 {
     static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
+    // Digits typed in full width are the capacity they spell, stored as such.
+    text = asciiNumberText(text);
     const QRegularExpressionMatch match = nonDigit.match(text);
     if (match.hasMatch()) {
         const int at = match.capturedStart();
@@ -82,6 +85,8 @@ void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, Q
     if (!refused.isEmpty()) {
         YDKMessageBox::showInfo(refused, nullptr);
         text.clear();
+        // Typed again, the capacity must land in this cell, not in the next one.
+        m_control->dynamicCall("KeepEditCell()");
     }
     if (text.isEmpty())
         return;
@@ -191,6 +196,8 @@ bool YDKCllWidget::dispatchInspectionItemEdit(QString &text, int column, int row
             continue;
         const bool actual = item.actualColumn == column && item.actualRow == row;
         if (actual) {
+            // An inspected count typed in full width is stored as the number it spells.
+            text = readingText(text);
             onActualCountEdited(item, text);
             handled = true;
         }
@@ -281,14 +288,17 @@ void YDKCllWidget::onCheckRecordEdited(const SamplingItem &item, const QString &
 
 void YDKCllWidget::applyCheckRecordCounts(const SamplingItem &item, int p1, int p2, int p3, int p4, const QString &text)
 {
-    // The text between two markers, without blanks; a marker before the first runs to the end.
+    // The text between two markers, without blanks (an input method in full-width mode types
+    // U+3000); a marker before the first runs to the end.
     auto between = [&text](int a, int b) {
         const int length = b - a - 1;
         QString part = length < 0 ? text.mid(a + 1) : text.mid(a + 1, length);
         part.remove(QLatin1Char(' '));
+        part.remove(QChar(0x3000));
         return part;
     };
-    const QString inspectedText = between(p1, p2);
+    // The count is stored as the number it spells, whichever width it was typed in.
+    const QString inspectedText = asciiNumberText(between(p1, p2));
     bool ok = false;
     const int inspected = wholeNumber(inspectedText, &ok);
     if (!ok || inspected <= 0)

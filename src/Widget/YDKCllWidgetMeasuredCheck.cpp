@@ -3,6 +3,7 @@
 // act as option buttons, and the first fill of a table whose measured cells were never filled.
 #include "YDKCllWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKNumberText.h"
 #include "YDKWidgetLog.h"
 
 #include "QAxWidget.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QPoint>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
+#include <set>
 
 namespace {
 
@@ -29,8 +32,41 @@ bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet
 std::optional<float> YDKCllWidget::measuredNumber(const QString &text)
 {
     bool number = false;
-    const float value = text.trimmed().toFloat(&number);
+    const float value = asciiNumberText(text).trimmed().toFloat(&number);
     return number ? std::optional<float>(value) : std::nullopt;
+}
+
+QString YDKCllWidget::readingText(const QString &text)
+{
+    return measuredNumber(text) ? asciiNumberText(text).trimmed() : text;
+}
+
+QVector<YDKCllConfig::CellInfo> YDKCllWidget::plainReadingCells() const
+{
+    QVector<YDKCllConfig::CellInfo> cells;
+    if (m_cllConfig->inspectionLotItemCount() == 0)
+        return cells;
+    QSet<QPair<int, int>> measuredRows; // (row, sheet)
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
+        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms)
+            measuredRows.insert({cell.row, cell.sheet});
+    }
+    for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
+        const SamplingItem &item = m_cllConfig->inspectionLotItemAt(i);
+        if (item.recordRow != item.actualRow || measuredRows.contains({item.actualRow, item.sheet}))
+            continue;
+        for (int c = item.actualColumn + 1; c < item.recordColumn; ++c)
+            cells.append({QString(), c, item.actualRow, item.sheet});
+    }
+    return cells;
+}
+
+void YDKCllWidget::refuseTypedReading(QString &text, int column, int row, int sheet)
+{
+    YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+    text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
+    // The user types the value again: it must land in this cell, not replace the next one.
+    m_control->dynamicCall("KeepEditCell()");
 }
 
 bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sheet)
@@ -57,11 +93,12 @@ bool YDKCllWidget::checkMeasuredInput(QString &text, int column, int row, int sh
 void YDKCllWidget::rememberMeasuredTexts()
 {
     m_measuredShown.clear();
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
-            m_measuredShown.insert({cell.column, cell.row, cell.sheet},
-                m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
-        }
+    QVector<YDKCllConfig::CellInfo> cells = plainReadingCells();
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        cells += m_cllConfig->measuredAt(i).randoms;
+    for (const YDKCllConfig::CellInfo &cell : qAsConst(cells)) {
+        m_measuredShown.insert({cell.column, cell.row, cell.sheet},
+            m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString());
     }
 }
 
@@ -96,17 +133,22 @@ bool YDKCllWidget::checkChangedMeasuredCells()
     using Key = std::tuple<int, int, int>;
     QList<Key> changed;
     QMap<Key, QString> now;
-    for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
-        for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
-            const Key key {cell.column, cell.row, cell.sheet};
-            if (now.contains(key))
-                continue;
-            const QString text
-                = m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString();
-            now.insert(key, text);
-            if (text != m_measuredShown.value(key))
-                changed.append(key);
-        }
+    const QVector<YDKCllConfig::CellInfo> plainCells = plainReadingCells();
+    std::set<Key> plain; // readings no record checks: no tolerance, no mark
+    for (const YDKCllConfig::CellInfo &cell : plainCells)
+        plain.insert({cell.column, cell.row, cell.sheet});
+    QVector<YDKCllConfig::CellInfo> cells;
+    for (int i = 0; i < m_cllConfig->measuredCount(); ++i)
+        cells += m_cllConfig->measuredAt(i).randoms;
+    for (const YDKCllConfig::CellInfo &cell : cells + plainCells) {
+        const Key key {cell.column, cell.row, cell.sheet};
+        if (now.contains(key))
+            continue;
+        const QString text
+            = m_control->dynamicCall("GetCellString(int, int, int)", cell.column, cell.row, cell.sheet).toString();
+        now.insert(key, text);
+        if (text != m_measuredShown.value(key))
+            changed.append(key);
     }
     if (changed.isEmpty())
         return false;
@@ -114,19 +156,22 @@ bool YDKCllWidget::checkChangedMeasuredCells()
     for (const Key &key : qAsConst(changed)) {
         const auto [column, row, sheet] = key;
         QString text = now.value(key);
-        if (measuredRefuses(text)) {
+        const bool measured = plain.count(key) == 0;
+        if (measured && measuredRefuses(text)) {
             // As typing it would be: the cell keeps what it showed, checked again (a pasted cell
             // may have brought a picture along).
             refused = true;
             text = m_measuredShown.value(key);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
-        } else if (text != text.trimmed()) {
+        } else if (readingText(text) != text) {
             // As typing it would be: the number it counts as, never a text among numbers.
-            text = text.trimmed();
+            text = readingText(text);
             m_control->dynamicCall("SetCellString(int, int, int, QString)", column, row, sheet, text);
             now.insert(key, text);
         }
+        if (!measured)
+            continue;
         const std::optional<float> value = measuredNumber(text);
         MeasuredInterval interval;
         if (text.isEmpty()) {
@@ -165,10 +210,9 @@ void YDKCllWidget::checkMeasuredRecordInput(
         if (!sameCell(cell, column, row, sheet))
             continue;
         found = true;
-        // Spaces around a number would make the cell a text, among numbers in the workbook and
-        // its export: the cell stores the number it counts as.
-        if (measuredNumber(text))
-            text = text.trimmed();
+        // Spaces around a number, or its full-width digits, would make the cell a text among
+        // numbers in the workbook and its export: the cell stores the number it counts as.
+        text = readingText(text);
         // An emptied cell holds no value to fail: a mark left on it would show a failure the
         // record does not count.
         if (text.isEmpty())
@@ -197,11 +241,9 @@ void YDKCllWidget::checkMeasuredValue(QString &text, const MeasuredRecord &recor
 
 void YDKCllWidget::markOutOfRange(QString &text, int column, int row, int sheet, const MeasuredInterval &interval)
 {
-    const QString current = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
     const std::optional<float> value = measuredNumber(text);
     if (!value) {
-        YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
-        text = current;
+        refuseTypedReading(text, column, row, sheet);
         return;
     }
     setTriangleMark(column, row, sheet, !interval.contains(*value));

@@ -39,6 +39,8 @@ private slots:
     void documentTakenWhileTyping();
     void editFinishHandlersRuleTheCommit_data();
     void editFinishHandlersRuleTheCommit();
+    void refusedValueKeepsTheCursor_data();
+    void refusedValueKeepsTheCursor();
     void mouseRaisesItsEvents_data();
     void mouseRaisesItsEvents();
     void keysMoveAndEdit_data();

@@ -186,3 +186,47 @@ void tst_CellView::editFinishHandlersRuleTheCommit()
     QCOMPARE(s.text(1, 1), a1);
     QCOMPARE(s.text(1, 2), a2);
 }
+
+void tst_CellView::refusedValueKeepsTheCursor_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QPoint>("next"); // where the key goes on to when the cell is not kept
+    for (const bool kept : {true, false}) {
+        const char *how = kept ? "kept" : "taken";
+        QTest::addRow("%s, Enter", how) << "Enter" << kept << QPoint(1, 2);
+        QTest::addRow("%s, Tab", how) << "Tab" << kept << QPoint(2, 1);
+        QTest::addRow("%s, Down", how) << "Down" << kept << QPoint(1, 2);
+    }
+}
+
+// A handler that refuses the value and keeps the cell: what it put into the text is stored, the
+// key that committed moves nothing, and the value typed again lands in the same cell.
+void tst_CellView::refusedValueKeepsTheCursor()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, kept);
+    QFETCH(QPoint, next);
+    Shown s(smallBook());
+    auto at = [&s] {
+        return QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt());
+    };
+    QCOMPARE(s.ax->dynamicCall("KeepEditCell()").toInt(), 0); // outside an edit
+    int finishes = 0;
+    QObject::connect(s.ax, &QAxWidget::EditFinish, s.ax, [&](QString &text, int &) {
+        if (finishes++ > 0 || !kept)
+            return;
+        text = QStringLiteral("old");
+        QCOMPARE(s.ax->dynamicCall("KeepEditCell()").toInt(), 1);
+    });
+    s.keys(QStringLiteral("bad ") + key);
+    QCOMPARE(s.text(1, 1), kept ? QStringLiteral("old") : QStringLiteral("bad"));
+    QCOMPARE(at(), kept ? QPoint(1, 1) : next);
+    // Kept once: the next commit moves on again.
+    s.keys(QStringLiteral("good ") + key);
+    QCOMPARE(finishes, 2);
+    QCOMPARE(s.text(1, 1), kept ? QStringLiteral("good") : QStringLiteral("bad"));
+    QCOMPARE(s.text(next.x(), next.y()),
+        kept ? (next == QPoint(1, 2) ? QStringLiteral("below") : QStringLiteral("b1")) : QStringLiteral("good"));
+    QCOMPARE(at(), kept ? next : QPoint(1, 1) + 2 * (next - QPoint(1, 1)));
+}
