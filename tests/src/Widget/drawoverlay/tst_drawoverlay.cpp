@@ -971,7 +971,7 @@ void tst_DrawOverlay::lineDrawnByHand()
     QWidget *window = m_ocx->window();
     window->setGeometry(100, 60, 1000, 600);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(shownAt(window), window->geometry().topLeft(), 10000);
     auto *cellView = qobject_cast<CellView *>(cellOf(m_ocx)->view());
     QVERIFY(cellView);
