@@ -27,7 +27,7 @@ QWidget *sheetWindow(QAxWidget *ocx)
 {
     const auto children = ocx->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
-        if (!child->isWindow() && child->geometry() == ocx->rect())
+        if (!child->isWindow())
             return child;
     }
     return ocx;
