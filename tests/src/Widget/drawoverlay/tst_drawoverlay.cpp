@@ -983,9 +983,9 @@ void tst_DrawOverlay::lineDrawnByHand()
                    QStringLiteral("5")})
             && QTest::qWaitFor([&] { return cellView->verticalBar()->value() != before; }, 10000);
     };
-    const int sheetBottom = cellView->verticalBar()->geometry().bottom();
     // Laid out at the window's size.
     QTRY_VERIFY_WITH_TIMEOUT(m_ocx->height() < 600 && cellView->verticalBar()->maximum() > 0, 10000);
+    const int sheetBottom = cellView->verticalBar()->geometry().bottom();
     if (meanwhile == QLatin1String("scrolled before") || meanwhile == QLatin1String("wheel while drawing")) {
         QVERIFY2(cellRect(column, row).bottom() > sheetBottom, "the cell shows without scrolling");
         for (int notch = 0; notch < 40 && cellRect(column, row).bottom() > sheetBottom - 40; ++notch)
