@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMultiMap>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -208,8 +209,8 @@ public:
     // Set by the editing ribbon right after it started the overlay; saveLine clears it.
     void setDrawing(bool drawing) { m_drawing = drawing; }
     bool isDrawing() const { return m_drawing; }
-    YDKGraphicsView *drawView() const { return m_drawView; }
-    CustomWidget *shield() const { return m_shield; }
+    YDKGraphicsView *drawView() const;
+    CustomWidget *shield() const;
     // The current control's current cell; true when both are 1 or more.
     bool currentCellPosition(int &column, int &row);
     // The current cell and its rectangle in control coordinates; false when the control cannot
@@ -310,7 +311,10 @@ private:
     // (closeTab). Clears the tab's modified flag when saved.
     CloseSave saveForClose(int index, bool quick, bool mayStay);
     QString relationPath(const QString &tableId) const;
-    void placeDrawView(const QPoint &origin, int left, int top, int right, int bottom);
+    // The drawing view over the control's rectangle (left, top, right, bottom) of a cell.
+    void placeDrawView(int left, int top, int right, int bottom);
+    // Moves the drawing view to where the current cell shows now (a scroll, a row's new height).
+    void followCurrentCell();
 
     QList<YDKExcelTabInfo> m_tabInfos;
     YDKTabWidget *m_tabWidget;
@@ -329,9 +333,10 @@ private:
     bool m_finalUploadDone = false;
     YDKTableSave::Failure m_saveFailure;
 
-    // Drawing lines into a cell.
-    YDKGraphicsView *m_drawView = nullptr;
-    CustomWidget *m_shield = nullptr;
+    // Drawing lines into a cell. The shield lies in the control's own window, which takes it
+    // along when its tab closes.
+    QPointer<YDKGraphicsView> m_drawView;
+    QPointer<CustomWidget> m_shield;
     bool m_drawing = false;
     QMenu *m_tabMenu = nullptr;
 };

@@ -1,5 +1,7 @@
 // Drawing lines into the current cell: a shield over the control, a drawing view over the cell,
-// and the lines saved as the cell's picture.
+// and the lines saved as the cell's picture. Both are widgets inside the control's own window,
+// never windows of their own: a window manager would place them, and only a compositor would
+// let the sheet show through a window.
 #include "YDKExcelWidget.h"
 
 #include "CustomWidget.h"
@@ -14,13 +16,22 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryFile>
-#include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
 
-const Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint;
+// The control's own window, where the sheet is drawn and the wheel scrolls it: the shield lies
+// in it, so the wheel over the shield still scrolls the sheet and the view scrolls along.
+QWidget *sheetWindow(QAxWidget *ocx)
+{
+    const auto children = ocx->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        if (!child->isWindow())
+            return child;
+    }
+    return ocx;
+}
 
 // The cell's picture passes through a fresh file in a folder of the user's own: at a fixed name
 // in the shared temporary folder another account's link would lead the picture into a file of
@@ -106,15 +117,35 @@ int YDKExcelWidget::currentSheet()
     return ocx ? ocx->dynamicCall("GetCurSheet()").toInt() : 0;
 }
 
-void YDKExcelWidget::placeDrawView(const QPoint &origin, int left, int top, int right, int bottom)
+YDKGraphicsView *YDKExcelWidget::drawView() const
+{
+    return m_drawView;
+}
+
+CustomWidget *YDKExcelWidget::shield() const
+{
+    return m_shield;
+}
+
+void YDKExcelWidget::placeDrawView(int left, int top, int right, int bottom)
 {
     m_drawView->resize(right - left, bottom - top);
-    m_drawView->setAutoFillBackground(true);
-    m_drawView->setWindowFlags(kOverlayFlags);
-    m_drawView->move(origin + QPoint(left, top));
+    m_drawView->move(left, top);
     m_drawView->setCursor(Qt::CrossCursor);
     m_drawView->show();
-    m_drawView->repaint();
+    m_drawView->raise();
+}
+
+void YDKExcelWidget::followCurrentCell()
+{
+    int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
+    if (!m_drawView || !m_shield || !currentCellRect(column, row, left, top, right, bottom))
+        return;
+    // Only the place follows: the view keeps the size the user draws in (a row that gave its
+    // height away once its picture was wiped must not cut the lines off).
+    const QPoint at = m_shield->mapFrom(getCurrentOcx(), QPoint(left, top));
+    if (m_drawView->pos() != at)
+        m_drawView->move(at);
 }
 
 void YDKExcelWidget::showDrawOverlay()
@@ -124,24 +155,18 @@ void YDKExcelWidget::showDrawOverlay()
         return;
     int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
     currentCellRect(column, row, left, top, right, bottom);
-    const QPoint origin = ocx->mapToGlobal(QPoint(0, 0));
-    const QSize size = ocx->geometry().size();
     if (!m_drawView || !m_shield) {
         closeDrawOverlay();
+        QWidget *sheet = sheetWindow(ocx);
         m_shield = new CustomWidget(
-            origin, size.width(), size.height(), QRectF(left, top, right - left, bottom - top), this);
-        m_shield->resize(size);
-        m_shield->move(origin);
-        m_shield->setWindowFlags(kOverlayFlags);
-        m_shield->setAutoFillBackground(true);
+            QPoint(), sheet->width(), sheet->height(), QRectF(left, top, right - left, bottom - top), sheet);
+        connect(m_shield, &CustomWidget::sheetChanged, this, &YDKExcelWidget::followCurrentCell);
         m_shield->show();
-        m_drawView = new YDKGraphicsView(nullptr, this);
-        auto *layout = new QVBoxLayout;
-        layout->addWidget(m_drawView);
-        m_shield->setLayout(layout);
+        m_shield->raise();
+        m_drawView = new YDKGraphicsView(nullptr, m_shield);
     }
-    placeDrawView(origin, left, top, right, bottom);
-    m_shield->repaint();
+    const QPoint at = m_shield->mapFrom(ocx, QPoint(left, top));
+    placeDrawView(at.x(), at.y(), at.x() + right - left, at.y() + bottom - top);
 }
 
 void YDKExcelWidget::refreshDrawView()
@@ -149,12 +174,12 @@ void YDKExcelWidget::refreshDrawView()
     QAxWidget *ocx = getCurrentOcx();
     if (!m_shield || !ocx)
         return;
-    const QPoint origin = ocx->mapToGlobal(QPoint(0, 0));
     int column = 0, row = 0, left = 0, top = 0, right = 0, bottom = 0;
     currentCellRect(column, row, left, top, right, bottom);
     delete m_drawView;
-    m_drawView = new YDKGraphicsView(nullptr, this);
-    placeDrawView(origin, left, top, right, bottom);
+    m_drawView = new YDKGraphicsView(nullptr, m_shield);
+    const QPoint at = m_shield->mapFrom(ocx, QPoint(left, top));
+    placeDrawView(at.x(), at.y(), at.x() + right - left, at.y() + bottom - top);
     setCellPicture(column, row, -1, QString());
 }
 

@@ -8,7 +8,6 @@
 YDKGraphicsView::YDKGraphicsView(QObject *, QWidget *parent)
     : QWidget(parent)
 {
-    setWindowOpacity(0.4);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     update();
 }
@@ -47,7 +46,9 @@ void YDKGraphicsView::mouseReleaseEvent(QMouseEvent *event)
 
 void YDKGraphicsView::paintEvent(QPaintEvent *)
 {
+    // Four tenths strong over the cell, by the toolkit's own painting (see CustomWidget).
     QPainter painter(this);
+    painter.setOpacity(0.4);
     painter.setPen(QPen(Qt::red, 1));
     painter.setBrush(QBrush(Qt::white, Qt::SolidPattern));
     painter.drawRect(rect());
@@ -55,5 +56,4 @@ void YDKGraphicsView::paintEvent(QPaintEvent *)
         shape->draw(painter);
     if (m_currentLine)
         m_currentLine->draw(painter);
-    setWindowOpacity(0.4);
 }

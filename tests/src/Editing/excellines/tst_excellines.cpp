@@ -349,7 +349,6 @@ void tst_ExcelLines::graphicsView()
 {
     YDKGraphicsView view;
     view.resize(60, 40);
-    QCOMPARE(view.windowOpacity(), 0.4);
     QCOMPARE(view.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(3, 3));
     QVERIFY(view.lines().isEmpty());
@@ -363,11 +362,17 @@ void tst_ExcelLines::graphicsView()
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(40, 39));
     QCOMPARE(view.lines(), QList<QLine>({QLine(2, 3, 20, 30), QLine(40, 1, 40, 39)}));
     QCOMPARE(view.shapeCount(), 2);
-    // The lines show red over white.
+    // The lines show red over white, four tenths strong over what lies below (the view paints
+    // its own translucency; no compositor is needed).
     QImage image(view.size(), QImage::Format_RGB32);
-    view.render(&image);
-    QCOMPARE(image.pixelColor(40, 20), QColor(Qt::red));
+    image.fill(Qt::white);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor line = image.pixelColor(40, 20);
+    QVERIFY2(line.red() == 255 && line.green() <= 153 && line.green() == line.blue(), qPrintable(line.name()));
     QCOMPARE(image.pixelColor(10, 30), QColor(Qt::white));
+    image.fill(Qt::black);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(image.pixelColor(10, 30), QColor(102, 102, 102));
 }
 
 void tst_ExcelLines::marks_data()

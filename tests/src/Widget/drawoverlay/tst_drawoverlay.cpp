@@ -12,6 +12,7 @@
 #include "QAxWidget.h"
 #include "SmallFileSystem.h"
 #include "TemporaryFolderAt.h"
+#include "WindowManagerPlace.h"
 #include "YDKExcelWidget.h"
 #include "YDKGraphicsView.h"
 #include "YDKMessageBox.h"
@@ -24,6 +25,8 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,6 +168,52 @@ QImage pdfPage(const QString &pdf, QString &said)
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The real pointer of the X server, moved and pressed as the user's hand does (xdotool), so the
+// events reach whatever window the X server shows at that place.
+bool xdo(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+QString at(int value)
+{
+    return QString::number(value);
+}
+
+// What the X server shows in a rectangle of the screen, as the user sees it.
+QImage screenAt(const QRect &global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// How the screen around a cell compares with the screen before the overlay: how many pixels
+// outside the cell the shield dims a little, and how many it changes beyond a veil.
+struct Veil
+{
+    int dimmed = 0, hidden = 0, outside = 0;
+};
+
+Veil veilOver(const QImage &before, const QImage &after, const QRect &cell)
+{
+    Veil veil;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+            if (cell.adjusted(-2, -2, 2, 2).contains(x, y))
+                continue;
+            const int change = qGray(before.pixel(x, y)) - qGray(after.pixel(x, y));
+            ++veil.outside;
+            veil.dimmed += change >= 8 && change <= 40;
+            veil.hidden += std::abs(change) > 40;
+        }
+    }
+    return veil;
+}
+
 } // namespace
 
 class tst_DrawOverlay : public QObject
@@ -195,6 +244,8 @@ private slots:
     void strikeOverSharedMark();
     void strikeAfterWipeKept();
     void strikeRefusedIsTold();
+    void lineDrawnByHand_data();
+    void lineDrawnByHand();
 
 private:
     // Opens the inspection-lot form in a second tab, current, with the cell (column, row) current.
@@ -204,9 +255,11 @@ private:
     void draw(const QLine &line);
     // The picture of a cell on sheet 0, null without one.
     QImage cellPicture(int column = 3, int row = 4) const;
-    QRect cellRect() const;
+    // The rectangle the control answers for a cell on sheet 0, in its own coordinates.
+    QRect cellRect(int column = 3, int row = 4) const;
 
     QTemporaryDir m_dir;
+    WindowManager m_windowManager;
     std::unique_ptr<YDKProject> m_project;
     std::unique_ptr<QWidget> m_page;
     std::unique_ptr<YDKExcelWidget> m_container;
@@ -224,6 +277,11 @@ void tst_DrawOverlay::initTestCase()
     info.userId = QStringLiteral("u1");
     info.proId = QStringLiteral("p1");
     m_project = std::make_unique<YDKProject>(info);
+    // Under an X server, a real window manager and no compositor, as a light desktop runs.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY2(m_windowManager.start(), "openbox (scripts/install-deps) did not start");
+        QTRY_VERIFY_WITH_TIMEOUT(WindowManager::running(), 10000);
+    }
 }
 
 void tst_DrawOverlay::init()
@@ -265,9 +323,9 @@ void tst_DrawOverlay::draw(const QLine &line)
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, line.p2());
 }
 
-QRect tst_DrawOverlay::cellRect() const
+QRect tst_DrawOverlay::cellRect(int column, int row) const
 {
-    QList<QVariant> args {3, 4, 0, 0, 0, 0, true, true};
+    QList<QVariant> args {column, row, 0, 0, 0, 0, true, true};
     m_ocx->dynamicCall("GetCellRect(int,int,int&,int&,int&,int&,bool,bool)", args);
     return QRect(QPoint(args.at(2).toInt(), args.at(3).toInt()), QPoint(args.at(4).toInt(), args.at(5).toInt()));
 }
@@ -283,17 +341,21 @@ QImage tst_DrawOverlay::cellPicture(int column, int row) const
 void tst_DrawOverlay::overlayPlacement()
 {
     m_container->showDrawOverlay();
-    const QPoint origin = m_ocx->mapToGlobal(QPoint(0, 0));
     const QRect cell = cellRect();
-    QVERIFY(m_container->shield() && m_container->drawView());
-    QCOMPARE(m_container->shield()->pos(), origin);
-    QCOMPARE(m_container->shield()->size(), m_ocx->size());
-    QCOMPARE(m_container->shield()->cellRect(),
-        QRectF(cell.left(), cell.top(), cell.right() - cell.left(), cell.bottom() - cell.top()));
-    QCOMPARE(m_container->drawView()->pos(), origin + cell.topLeft());
-    QCOMPARE(m_container->drawView()->size(), QSize(cell.right() - cell.left(), cell.bottom() - cell.top()));
-    QVERIFY(m_container->drawView()->isWindow());
-    QCOMPARE(m_container->drawView()->cursor().shape(), Qt::CrossCursor);
+    CustomWidget *shield = m_container->shield();
+    YDKGraphicsView *view = m_container->drawView();
+    QVERIFY(shield && view);
+    // Parts of the program's window over the control, in its own coordinates: no window manager
+    // places them and no compositor is needed for the sheet to show through.
+    QVERIFY(!shield->isWindow() && !view->isWindow());
+    QCOMPARE(shield->window(), m_ocx->window());
+    QCOMPARE(shield->mapToGlobal(QPoint(0, 0)), m_ocx->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(shield->size(), m_ocx->size());
+    QCOMPARE(
+        shield->cellRect(), QRectF(cell.left(), cell.top(), cell.right() - cell.left(), cell.bottom() - cell.top()));
+    QCOMPARE(view->mapToGlobal(QPoint(0, 0)), m_ocx->mapToGlobal(cell.topLeft()));
+    QCOMPARE(view->size(), QSize(cell.right() - cell.left(), cell.bottom() - cell.top()));
+    QCOMPARE(view->cursor().shape(), Qt::CrossCursor);
 }
 
 void tst_DrawOverlay::linesIntoNewPicture()
@@ -873,6 +935,149 @@ void tst_DrawOverlay::strikeAfterWipeKept()
     const QImage screen = m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(screen.rect().contains(paintedBox()));
     QVERIFY2(lostInk(picture, screen, paintedBox(), &where) == 0, qPrintable(where.join(' ')));
+}
+
+void tst_DrawOverlay::lineDrawnByHand_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("meanwhile"); // what moves the cell before or while the user draws
+    QTest::newRow("top, one cell") << 7 << 10 << "";
+    QTest::newRow("top, merged block") << 3 << 5 << "";
+    QTest::newRow("bottom after scrolling, 监理单位验收结论") << 4 << 24 << "scrolled before";
+    QTest::newRow("bottom, wheel turned while drawing") << 7 << 21 << "wheel while drawing";
+    QTest::newRow("window moved while drawing") << 7 << 10 << "window moved";
+}
+
+// 画删除线 under openbox without a compositor, the lines dragged with the X server's pointer
+// across the cell as the screen shows it: while drawing the sheet shows through the shield and
+// the view lies over its cell; after 确定 the line is in the cell, on the screen where it was
+// dragged, on paper and in the table opened again.
+void tst_DrawOverlay::lineDrawnByHand()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, meanwhile);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server: the screen is read back as the user sees it");
+    openLot(column, row);
+    const int fill = m_ocx
+                         ->dynamicCall("FindColorIndex(int, int)",
+                             int(qRgb(kFill.blue(), kFill.green(), kFill.red()) & 0xffffff), 1)
+                         .toInt();
+    m_ocx->dynamicCall("SetCellBackColor(int, int, int, int)", column, row, 0, fill);
+    m_ocx->dynamicCall("SetCellString(int, int, int, QString)", column, row, 0, QString());
+    // A window lower than the form, as a laptop shows it.
+    QWidget *window = m_ocx->window();
+    window->setGeometry(100, 60, 1000, 600);
+    window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownAt(window), window->geometry().topLeft(), 10000);
+    auto *cellView = qobject_cast<CellView *>(cellOf(m_ocx)->view());
+    QVERIFY(cellView);
+    const QPoint wheelAt = m_ocx->mapToGlobal(QPoint(m_ocx->width() / 2, m_ocx->height() / 3));
+    // The wheel's notch down over the sheet, once the X server had it.
+    auto wheelDown = [&] {
+        const int before = cellView->verticalBar()->value();
+        return xdo({QStringLiteral("mousemove"), at(wheelAt.x()), at(wheelAt.y()), QStringLiteral("click"),
+                   QStringLiteral("5")})
+            && QTest::qWaitFor([&] { return cellView->verticalBar()->value() != before; }, 10000);
+    };
+    // Laid out at the window's size.
+    QTRY_VERIFY_WITH_TIMEOUT(m_ocx->height() < 600 && cellView->verticalBar()->maximum() > 0, 10000);
+    const int sheetBottom = cellView->verticalBar()->geometry().bottom();
+    if (meanwhile == QLatin1String("scrolled before") || meanwhile == QLatin1String("wheel while drawing")) {
+        QVERIFY2(cellRect(column, row).bottom() > sheetBottom, "the cell shows without scrolling");
+        for (int notch = 0; notch < 40 && cellRect(column, row).bottom() > sheetBottom - 40; ++notch)
+            QVERIFY(wheelDown());
+    }
+    QVERIFY(cellRect(column, row).top() > 0 && cellRect(column, row).bottom() < sheetBottom);
+    // The screen shows the sheet as the control draws it.
+    const QRect sheet(m_ocx->mapToGlobal(QPoint(0, 0)), m_ocx->size());
+    QImage before;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (before = screenAt(sheet),
+            veilOver(m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32), before, QRect()).hidden == 0),
+        10000);
+
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    // The sheet shows through the shield: a veil darkens it a little, nothing covers it.
+    Veil veil;
+    QTRY_VERIFY2_WITH_TIMEOUT((veil = veilOver(before, screenAt(sheet), cellRect(column, row)),
+                                  veil.dimmed * 5 > veil.outside && veil.hidden * 100 < veil.outside),
+        qPrintable(QStringLiteral("of %1 pixels around the cell %2 dimmed, %3 hidden")
+                       .arg(veil.outside)
+                       .arg(veil.dimmed)
+                       .arg(veil.hidden)),
+        10000);
+    if (qEnvironmentVariableIsSet("STRIKE_SHOTS")) {
+        screenAt(QGuiApplication::primaryScreen()->geometry())
+            .save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/overlay-%1-%2.png").arg(column).arg(row));
+    }
+    if (meanwhile == QLatin1String("wheel while drawing")) {
+        QVERIFY(wheelDown());
+    } else if (meanwhile == QLatin1String("window moved")) {
+        window->move(window->pos() + QPoint(80, 50));
+        QTRY_COMPARE_WITH_TIMEOUT(shownAt(window), window->geometry().topLeft(), 10000);
+    }
+    // The view lies over the cell where the screen shows it now.
+    auto cellOnScreen = [&] {
+        const QRect cell = cellRect(column, row);
+        // The control's right and bottom lie just past the cell.
+        return QRect(m_ocx->mapToGlobal(cell.topLeft()), cell.size() - QSize(1, 1));
+    };
+    YDKGraphicsView *view = m_container->drawView();
+    QTRY_COMPARE_WITH_TIMEOUT(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()), cellOnScreen(), 10000);
+
+    // Dragged across the cell as the screen shows it.
+    const QRect cell = cellOnScreen();
+    const int y = cell.center().y(), x1 = cell.left() + 4, x2 = cell.right() - 4;
+    QVERIFY(xdo({QStringLiteral("mousemove"), at(x1), at(y), QStringLiteral("mousedown"), QStringLiteral("1"),
+        QStringLiteral("mousemove"), at((x1 + x2) / 2), at(y), QStringLiteral("mousemove"), at(x2), at(y),
+        QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(view->lines().size(), 1, 10000);
+    QVERIFY(m_container->saveLine());
+
+    // Kept: one pixel row of ink across the cell's picture.
+    const QImage picture = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    QVERIFY2(countIn(picture, picture.rect(), isInk) >= x2 - x1 - 2,
+        qPrintable(QString::number(countIn(picture, picture.rect(), isInk))));
+    // Shown where it was dragged.
+    const QRect along(x1 + 2, y - 1, x2 - x1 - 4, 3);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        countIn(screenAt(along), QRect(QPoint(0, 0), along.size()), [](QRgb px) { return qGray(px) < 100; })
+            >= along.width(),
+        "the line does not show where it was dragged", 10000);
+
+    // Printed.
+    QTemporaryDir temp;
+    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
+    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
+    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
+    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
+    if (!hasPdftoppm())
+        QSKIP("pdftoppm is not installed");
+    QString said;
+    const QImage page = pdfPage(pdf, said);
+    QVERIFY2(!page.isNull(), qPrintable(said));
+    const QRect paper = fillBox(page);
+    QVERIFY(paper.width() > 10 && paper.height() > 5);
+    QStringList where;
+    QVERIFY2(lostInk(picture, page, paper, &where, 1) == 0, qPrintable(where.join(' ')));
+
+    // There after the program starts again and opens the table.
+    QCOMPARE(m_container->saveTab(1, false), 1);
+    {
+        YDKMessageBoxScript quiet;
+        m_container.reset();
+    }
+    m_container = std::make_unique<YDKExcelWidget>(m_project.get(), m_page.get());
+    QVERIFY(m_container->openTable(m_project->editPath() + QStringLiteral("lot.ydk"), QStringLiteral("乙")) > 0);
+    m_ocx = m_container->getCurrentOcx();
+    QVERIFY(m_ocx);
+    QCOMPARE(cellPicture(column, row).convertToFormat(QImage::Format_ARGB32), picture);
 }
 
 QTEST_MAIN(tst_DrawOverlay)
