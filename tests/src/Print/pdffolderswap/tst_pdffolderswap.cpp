@@ -12,15 +12,13 @@
 #include "YDKPrintDlg.h"
 #include "YDKPrintExport.h"
 
-#include <QRandomGenerator>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace printfixture;
@@ -30,36 +28,19 @@ namespace {
 
 enum class Road { PrintDialog, ExportPdf, NestPrint };
 
-// Starts the other account's loop: the folder at path is moved aside and a link to target put at
-// its name, then whatever stands there is moved away and the folder put back, each after a pause
-// of a random length. Plain system calls only: the child of a threaded process.
-pid_t startSwapping(const QString &path, const QString &target)
+// Starts the other account's loop, as "nobody": the folder at path is moved aside and a link to
+// target put at its name, then whatever stands there is moved away and the folder put back, each
+// step a program of its own, so the moments fall where the system's scheduling puts them.
+bool startSwapping(QProcess &swapper, const QString &path, const QString &target)
 {
-    const QByteArray at = encoded(path);
-    const QByteArray aside = encoded(path + QStringLiteral(".aside"));
-    const QByteArray away = encoded(path + QStringLiteral(".away"));
-    const QByteArray to = encoded(target);
-    const unsigned seed = QRandomGenerator::global()->generate();
-    const pid_t child = ::fork();
-    if (child != 0)
-        return child;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0)
-        ::_exit(1);
-    unsigned state = seed;
-    // A pause of a random length, counted in turns given to the other processes.
-    const auto pause = [&state] {
-        state = state * 1103515245u + 12345u;
-        for (unsigned turns = (state >> 8) % 2000; turns > 0; --turns)
-            ::sched_yield();
-    };
-    for (;;) {
-        ::rename(at.constData(), aside.constData());
-        ::symlink(to.constData(), at.constData());
-        pause();
-        ::rename(at.constData(), away.constData());
-        ::rename(aside.constData(), at.constData());
-        pause();
-    }
+    swapper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    swapper.start(QStringLiteral("setpriv"),
+        {QStringLiteral("--reuid=%1").arg(kNobody), QStringLiteral("--regid=%1").arg(kNoGroup),
+            QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("while :; do mv -T -- \"$1\" \"$1.aside\"; ln -s -- \"$2\" \"$1\"; "
+                           "mv -T -- \"$1\" \"$1.away\"; mv -T -- \"$1.aside\" \"$1\"; done 2>/dev/null"),
+            QStringLiteral("sh"), path, target});
+    return swapper.waitForStarted(10000);
 }
 
 } // namespace
@@ -93,8 +74,8 @@ void tst_PdfFolderSwap::swappedForALink_data()
 void tst_PdfFolderSwap::swappedForALink()
 {
     QFETCH(int, road);
-    if (::geteuid() != 0)
-        QSKIP("links of another account need root");
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("running as another account needs root and setpriv");
     // Reached through folders no other account can change: the shared one is the first refused.
     QTemporaryDir base(reachableScratch(QStringLiteral("pdffolderswap"), QDir::tempPath()));
     QVERIFY(base.isValid());
@@ -124,11 +105,11 @@ void tst_PdfFolderSwap::swappedForALink()
     Table table(book);
     QVERIFY(table.written());
 
-    const pid_t swapper = startSwapping(folder, victim);
-    QVERIFY(swapper > 0);
+    QProcess swapper;
+    QVERIFY(startSwapping(swapper, folder, victim));
     const auto stop = qScopeGuard([&] {
-        ::kill(swapper, SIGKILL);
-        ::waitpid(swapper, nullptr, 0);
+        swapper.kill();
+        swapper.waitForFinished(10000);
         qputenv("YDK_PRINT_PDF_DIR", oldRoute);
     });
     // The swaps have begun.
@@ -158,11 +139,11 @@ void tst_PdfFolderSwap::swappedForALink()
         }
         if (told.isEmpty())
             told = boxes.texts().join(QLatin1Char('\n'));
+        QCOMPARE(snapshot(victim), before);
         // Refused for the folder every account writes, whichever way the swap stood.
         QVERIFY2(told.contains(QStringLiteral("不安全")) && told.contains(QStringLiteral("可被所有用户写入"))
                 && told.contains(QDir::toNativeSeparators(shared)),
             qPrintable(QStringLiteral("round %1: %2").arg(round).arg(told)));
-        QCOMPARE(snapshot(victim), before);
     }
 }
 
