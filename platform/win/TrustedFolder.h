@@ -1,8 +1,8 @@
-// Opens a folder the updater or the print route writes into only when nobody but this user (and root) can change
-// what its path leads to: every part from "/" down is opened without following a link, owned by
-// root or this user and writable by no one else, except a sticky folder of root (as the
-// temporary folder is), below which the next part must be this user's own and closed. A part
-// that is a link is followed only when the folder holding it is root's or this user's and
+// Opens a folder the updater or the print route writes into only when nobody but this user (and
+// root) can change what its path leads to: every part from "/" down is opened without following
+// a link, owned by root or this user and writable by no one else, except a sticky folder of root
+// (as the temporary folder is), below which the next part must be this user's own and closed. A
+// part that is a link is followed only when the folder holding it is root's or this user's and
 // writable by no one else (so only they could have made it): it is read and its target walked
 // by the same rule, from "/" or from that folder; a link anywhere else is refused. The folder
 // reached last must be this user's own. What is made, written or removed below it afterwards
