@@ -25,13 +25,15 @@ public:
     };
 
     // files: name → bytes, laid down before the file system is filled or made read-only.
-    explicit SmallFileSystem(Kind kind, const QMap<QString, QByteArray> &files = {})
+    // privateRoot: its top folder is the user's own and closed to others, as the print route
+    // asks of its folder, rather than shared and sticky as a fresh tmpfs is.
+    explicit SmallFileSystem(Kind kind, const QMap<QString, QByteArray> &files = {}, bool privateRoot = false)
     {
+        const QString size = kind == NoInodes ? QStringLiteral("size=64k,nr_inodes=1") : QStringLiteral("size=64k");
         if (!m_dir.isValid()
             || QProcess::execute(QStringLiteral("mount"),
                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                       kind == NoInodes ? QStringLiteral("size=64k,nr_inodes=1") : QStringLiteral("size=64k"),
-                       QStringLiteral("tmpfs"), m_dir.path()})
+                       privateRoot ? size + QStringLiteral(",mode=0700") : size, QStringLiteral("tmpfs"), m_dir.path()})
                 != 0)
             return;
         m_mounted = true;

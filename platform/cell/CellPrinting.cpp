@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -80,18 +81,16 @@ int writePdf(YDKAtomicFile::Writer &file, const CellWorkbook &book, const QVecto
 
 // Numbers continue after the highest already in the folder, so runs never overwrite each other;
 // a job still writing holds its number with its temporary file (".print-…").
-QString nextPdfName(const QString &folder, int sheet)
+QString nextPdfName(const YDKAtomicFile::Folder &folder, int sheet)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\.?print-(\\d+)-sheet-"));
     int last = 0;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
+    for (const QString &name : folder.names()) {
         const QRegularExpressionMatch m = pattern.match(name);
         if (m.hasMatch())
             last = std::max(last, m.captured(1).toInt());
     }
-    return QDir(folder).filePath(
-        QStringLiteral("print-%1-sheet-%2.pdf").arg(last + 1, 4, 10, QLatin1Char('0')).arg(sheet + 1));
+    return QStringLiteral("print-%1-sheet-%2.pdf").arg(last + 1, 4, 10, QLatin1Char('0')).arg(sheet + 1);
 }
 
 } // namespace
@@ -124,18 +123,17 @@ bool printSheet(const CellWorkbook &book, int sheet, const QDateTime &now, const
         return false;
     const QString folder = pdfFolder();
     if (!folder.isEmpty()) {
-        // The PDF route writes the file directly: no printer system is asked for anything.
-        if (!QDir().mkpath(folder)) {
-            const int error = errno;
-            qCWarning(lcCell) << "cannot create the print folder" << folder;
-            platform::notePdfFailure(QDir(folder).filePath(QStringLiteral("print.pdf")), error);
+        // The PDF route writes the file directly: no printer system is asked for anything. The
+        // folder is held from here on: it is numbered, written and renamed into wherever its
+        // path leads meanwhile.
+        const YDKAtomicFile::Folder opened = platform::openPdfFolder(folder, QStringLiteral("print.pdf"));
+        if (!opened.isOpen()) {
+            qCWarning(lcCell) << "cannot use the print folder" << folder << opened.refusal();
             return false;
         }
-        // What a killed job left is no job's any more.
-        YDKAtomicFile::removeLeftovers(folder);
         // The file appears under its name only whole: the job writes a temporary file beside it,
-        // named from now on, so the next job takes the next number while this one writes.
-        const auto file = std::make_shared<YDKAtomicFile::Writer>(nextPdfName(folder, sheet));
+        // named from the start, so the next job takes the next number while this one writes.
+        const auto file = std::make_shared<YDKAtomicFile::Writer>(opened, nextPdfName(opened, sheet));
         // A print of a long lot series writes a file a sheet: a flush to disk each would slow it.
         file->skipDiskFlush();
         if (file->temporaryPath().isEmpty()) {
@@ -168,7 +166,19 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
 {
     if (path.isEmpty())
         return false;
-    YDKAtomicFile::Writer file(path);
+    // Held from here on and judged as the print's folder is: no other account leads the export
+    // elsewhere meanwhile.
+    const QFileInfo target(path);
+    const YDKAtomicFile::Folder folder = YDKAtomicFile::Folder::openTrusted(target.absolutePath(), false, false);
+    if (!folder.isOpen()) {
+        const bool ruled = folder.errorNumber() == EPERM || folder.errorNumber() == ELOOP;
+        YDKAtomicFile::noteFailure(path, folder.errorNumber(), ruled ? folder.refusal() : QString());
+        qCWarning(lcCell) << "cannot export into" << folder.path() << folder.refusal();
+        return false;
+    }
+    // A temporary an earlier export could not remove (the folder was read-only then) goes now.
+    YDKAtomicFile::removeLeftovers(folder);
+    YDKAtomicFile::Writer file(folder, target.fileName());
     if (!file.isOpen()) {
         qCWarning(lcCell) << "cannot write" << path;
         return false;

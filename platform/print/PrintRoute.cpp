@@ -70,25 +70,38 @@ bool isInstalledPrinter(const QString &name)
     return !name.isEmpty() && installedPrinters().contains(name);
 }
 
+YDKAtomicFile::Folder openPdfFolder(const QString &folder, const QString &fileName)
+{
+    YDKAtomicFile::Folder opened = YDKAtomicFile::Folder::openTrusted(folder, true);
+    if (!opened.isOpen()) {
+        // The rule's own refusals (a part another account owns or can write, a link it could
+        // have made) are told by the part they name; a folder that cannot be made or opened is
+        // told by the system's cause, as any other write.
+        const bool ruled = opened.errorNumber() == EPERM || opened.errorNumber() == ELOOP;
+        notePdfFailure(QDir(folder).filePath(fileName), opened.errorNumber(), ruled ? opened.refusal() : QString());
+        return opened;
+    }
+    // What a killed job left is no job's any more.
+    YDKAtomicFile::removeLeftovers(opened);
+    return opened;
+}
+
 std::unique_ptr<YDKAtomicFile::Writer> newRoutedPdf(const QString &folder, const QString &jobName)
 {
     if (folder.isEmpty())
         return nullptr;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    QString base = QDir(folder).filePath(jobName + QLatin1Char('-') + stamp);
-    if (!QDir().mkpath(folder)) {
-        notePdfFailure(base + QStringLiteral(".pdf"), errno);
+    const QString base = jobName + QLatin1Char('-') + stamp;
+    const YDKAtomicFile::Folder opened = openPdfFolder(folder, base + QStringLiteral(".pdf"));
+    if (!opened.isOpen())
         return nullptr;
-    }
-    // What a killed job left is no job's any more.
-    YDKAtomicFile::removeLeftovers(folder);
     // Two jobs within the same millisecond must not overwrite each other.
-    QString path = base + QStringLiteral(".pdf");
-    for (int n = 2; QFile::exists(path); ++n)
-        path = base + QStringLiteral("-%1.pdf").arg(n);
-    auto file = std::make_unique<YDKAtomicFile::Writer>(path);
+    QString name = base + QStringLiteral(".pdf");
+    for (int n = 2; opened.contains(name); ++n)
+        name = base + QStringLiteral("-%1.pdf").arg(n);
+    auto file = std::make_unique<YDKAtomicFile::Writer>(opened, name);
     if (!file->isOpen()) {
-        notePdfFailure(path, file->errorNumber());
+        notePdfFailure(file->path(), file->errorNumber());
         return nullptr;
     }
     return file;
@@ -259,6 +272,7 @@ struct PrintedPdf
     QFuture<int> written; // none for a file written before it was noted
     bool background = false;
     int errorNumber = 0; // of a file that was not written: why
+    QString refusal; // of a folder the route refused: which part and why
 };
 
 QVector<PrintedPdf> &printedPdfs()
@@ -294,12 +308,12 @@ QThreadPool *pdfWorkers()
 
 void notePrintedPdf(const QString &path)
 {
-    printedPdfs().append({path, {}, false, 0});
+    printedPdfs().append({path, {}, false, 0, {}});
 }
 
-void notePdfFailure(const QString &path, int errorNumber)
+void notePdfFailure(const QString &path, int errorNumber, const QString &refusal)
 {
-    printedPdfs().append({path, {}, false, errorNumber != 0 ? errorNumber : -1});
+    printedPdfs().append({path, {}, false, errorNumber != 0 ? errorNumber : -1, refusal});
 }
 
 PrintedPdfs takePrintedPdfs()
@@ -314,7 +328,7 @@ PrintedPdfs takePrintedPdfs()
         if (error == 0)
             taken.files.append(file.path);
         else
-            taken.failed.append({file.path, error});
+            taken.failed.append({file.path, error, file.refusal});
     }
     return taken;
 }
@@ -324,7 +338,7 @@ bool runPdfJob(const QString &path, const std::function<int()> &job)
     if (keptJobs())
         keptJobs()->m_jobs.append(job);
     if (backgroundRuns() > 0 && QCoreApplication::instance()) {
-        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0});
+        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0, {}});
         return true;
     }
     const int error = job();

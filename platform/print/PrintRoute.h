@@ -28,6 +28,10 @@ QStringList installedPrinters();
 QString defaultPrinterName();
 // true when name is the name of an installed printer.
 bool isInstalledPrinter(const QString &name);
+// The route's folder held by its descriptor, made when missing, judged by the rule the updater's
+// download folder is judged by (TrustedFolder.h), and cleared of what killed jobs left. A folder
+// refused or that cannot be made comes back closed, noted as the failure of fileName in it.
+YDKAtomicFile::Folder openPdfFolder(const QString &folder, const QString &fileName);
 // A new PDF file for a job in folder (created when missing), named after the job and the time,
 // or null when the folder or the file cannot be made (the failure is noted for the job's
 // message). writeRoutedPdf() then paints it as paintPdf() does and notes it as printed, or why
@@ -73,6 +77,8 @@ struct PdfFailure
 {
     QString path;
     int errorNumber = 0;
+    // A folder the route refused: the part refused and why, in the user's words; else empty.
+    QString refusal;
 };
 
 // What the jobs since the last take did: the PDF files they were routed to, oldest first, and
@@ -88,7 +94,7 @@ struct PrintedPdfs
     bool isEmpty() const { return files.isEmpty() && failed.isEmpty() && sentTo.isEmpty() && notSent.isEmpty(); }
 };
 void notePrintedPdf(const QString &path);
-void notePdfFailure(const QString &path, int errorNumber);
+void notePdfFailure(const QString &path, int errorNumber, const QString &refusal = QString());
 PrintedPdfs takePrintedPdfs();
 
 // A job that writes the PDF file at path and answers 0 when it did, else the system's error

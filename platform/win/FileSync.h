@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -34,8 +35,22 @@ struct FileIdentity
     quint64 inode = 0;
 };
 FileIdentity identityOf(int handle);
-// Removes the entry name of the folder when it is still the file of that identity. false, with
-// errno set, when it is not there (ENOENT), is another file (ESTALE) or cannot be removed.
-bool removeFromFolder(int folder, const QString &name, const FileIdentity &identity);
+// What became of a removal through a folder's descriptor.
+enum class Removal {
+    Removed,
+    Missing, // nothing at the name
+    OtherFile, // another file stands at the name: it stays
+    Failed, // the system refused (errno says why)
+};
+// Removes the entry name of the folder when it is still the file of that identity.
+Removal removeFromFolder(int folder, const QString &name, const FileIdentity &identity);
+// Flushes the entries of a folder held by a descriptor (O_PATH will do) to disk.
+bool syncFolderHandle(int folder);
+// true while some process holds the mark on the regular file at name in the folder; a link
+// there is not followed.
+bool isBeingWrittenIn(int folder, const QString &name, FileIdentity *identity = nullptr);
+// The names in a folder held by a descriptor (not "." and ".."), read through a copy of it, so
+// the listing is of the folder held whatever its path leads to now.
+QStringList namesIn(int folder);
 
 } // namespace platform

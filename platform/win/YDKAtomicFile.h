@@ -12,8 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
 class QIODevice;
-class QTemporaryFile;
 
 namespace YDKAtomicFile {
 
@@ -40,11 +40,14 @@ struct Failure
 {
     QString path;
     int errorNumber = 0;
+    // A folder refused by the trusted-folder rule: the part refused and why, in the user's words.
+    QString refusal;
 };
 Failure lastFailure();
 void clearLastFailure();
-// Notes a failure met beside the writers (a temporary file of another kind) as the last.
-void noteFailure(const QString &path, int errorNumber);
+// Notes a failure met beside the writers (a temporary file of another kind, a folder refused) as
+// the last.
+void noteFailure(const QString &path, int errorNumber, const QString &refusal = QString());
 
 // What a newly created file of ours may be: read and written by its owner, read by others.
 inline const QFileDevice::Permissions kNewFilePermissions
@@ -61,15 +64,62 @@ Result write(const QString &path, const QByteArray &bytes, QFileDevice::Permissi
 // under its name only whole. WriteFailed also when source cannot be read.
 Result copy(const QString &source, const QString &path, QFileDevice::Permissions permissions = kNewFilePermissions);
 
+// A folder held by its descriptor from its opening on: what is made, listed, renamed and removed
+// in it goes through the descriptor, so it stays this folder whatever its path leads to later.
+class Folder
+{
+public:
+    Folder() = default;
+    // By its path, as the system resolves it now.
+    explicit Folder(const QString &path);
+    ~Folder();
+    Folder(Folder &&other) noexcept;
+    Folder &operator=(Folder &&other) noexcept;
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    // Opened only when no other account can lead its path elsewhere: no part of it another
+    // account owns or can write, no link another account could have made, the folder itself
+    // the user's own (TrustedFolder.h). create: missing parts are made, closed to others.
+    // ownLast false: the folder itself may be root's sticky shared one (a file the user names
+    // there, as an export's).
+    static Folder openTrusted(const QString &path, bool create, bool ownLast = true);
+
+    bool isOpen() const { return m_handle >= 0; }
+    int handle() const { return m_handle; }
+    const QString &path() const { return m_path; }
+    QString filePath(const QString &name) const;
+    // Why it is not open: the system's error number (EPERM when the rule refused it) and, from
+    // openTrusted(), the refused part and why in the user's words.
+    int errorNumber() const { return m_errorNumber; }
+    const QString &refusal() const { return m_refusal; }
+    // The names in the folder held.
+    QStringList names() const;
+    // true when something (a link included) stands at name in the folder held.
+    bool contains(const QString &name) const;
+
+private:
+    QString m_path;
+    int m_handle = -1;
+    int m_errorNumber = 0;
+    QString m_refusal;
+};
+
 // write() for bytes that arrive piece by piece (a download, a PDF writer): the pieces go
 // straight into the temporary file beside the target, so no more than a piece is held in
 // memory; commit() puts the file in place as write() does, and only when the file holds every
-// byte given (no write refused, the file's size on disk, its flush and close all agree). A
-// writer that is not committed removes its file.
+// byte given (no write refused, the file's size on disk, its flush and close all agree). The
+// writer holds its folder by a descriptor from the start: the temporary file is made, renamed
+// and removed only through it, and the commit fails (ENOENT) when the folder's path no longer
+// leads there (moved away, removed, replaced), so no file appears where the user does not look.
+// A writer that is not committed removes its file.
 class Writer
 {
 public:
+    // The file at path; its folder is held from here on, as Folder(path) holds it.
     explicit Writer(const QString &path);
+    // The file name in a folder held already (a copy of its descriptor is held).
+    Writer(const Folder &folder, const QString &name);
     ~Writer();
     Writer(const Writer &) = delete;
     Writer &operator=(const Writer &) = delete;
@@ -89,10 +139,9 @@ public:
     int errorNumber() const { return m_errorNumber; }
     // The bytes written so far, read back from the temporary file (for checks on small files).
     QByteArray readBack() const;
-    // The temporary file's path. The file has a name in the folder from this call on (until
-    // then the system may keep it nameless), so a job that numbers its files by the folder's
-    // names sees it. Bytes written by that name, past append(), fail the commit: the writer
-    // vouches only for what it was given. Empty when not open.
+    // The temporary file's path. The file has its name in the folder from the start, so a job
+    // that numbers its files by the folder's names sees it. Bytes written by that name, past append(), fail the commit:
+    // the writer vouches only for what it was given. Empty when not open.
     QString temporaryPath() const;
     // Without the flush to disk, for a file the user can simply make again (a printout, one of
     // many a print writes): a kill still leaves it whole under its name or not there at all,
@@ -112,15 +161,18 @@ public:
     void discard();
 
 private:
+    void start(const QString &folderPath);
     void fail(const char *step);
-    // The temporary file's path, giving it its name in the folder when it has none yet.
-    QString namedTemporary() const;
     void removeTemporary();
+    // true while the folder's path still leads to the folder held.
+    bool folderStillAtPath() const;
 
     QString m_path;
+    QString m_folderPath;
+    QString m_name;
     int m_folder = -1;
-    std::unique_ptr<QTemporaryFile> m_file;
-    mutable QString m_temporaryName; // empty while the file has no name
+    std::unique_ptr<QFile> m_file;
+    QString m_temporaryName;
     quint64 m_fileDevice = 0; // which file the temporary one is, to remove no other
     quint64 m_fileInode = 0;
     bool m_keepTemporary = false; // stopped by the test seam as a killed process would be
@@ -139,6 +191,8 @@ bool isTemporaryName(const QString &fileName);
 // Removes the files of the temporary-name pattern in the folder (not below it) that no
 // process is writing any more; returns how many it removed.
 int removeLeftovers(const QString &folder);
+// The same in a folder held: only through its descriptor, and only the file found writer-less.
+int removeLeftovers(const Folder &folder);
 
 // Test seam: called with the finished temporary file just before the rename. Returning false
 // stops the write there as a killed process would (the temporary file stays; write() reports

@@ -22,9 +22,15 @@ QString pdfFailureText(const platform::PrintedPdfs &printed)
     // One folder takes every file of a run: the first failure says what went wrong there.
     const platform::PdfFailure &first = printed.failed.constFirst();
     const QString folder = QFileInfo(first.path).absolutePath();
-    QString text = QStringLiteral("未连接打印机，打印为PDF文件未成功。\n")
-        + YDKWriteFailureText::cause(folder, first.errorNumber) + QLatin1Char('\n')
-        + YDKWriteFailureText::advice(first.errorNumber, QStringLiteral("重新打印"));
+    QString text = QStringLiteral("未连接打印机，打印为PDF文件未成功。\n");
+    if (!first.refusal.isEmpty()) {
+        // Another account could lead the folder elsewhere: the part it could change is named.
+        text += QStringLiteral("打印文件夹 %1 不安全：%2\n请把打印文件夹设在只有您能写入的文件夹中后重新打印。")
+                    .arg(QDir::toNativeSeparators(folder), first.refusal);
+    } else {
+        text += YDKWriteFailureText::cause(folder, first.errorNumber) + QLatin1Char('\n')
+            + YDKWriteFailureText::advice(first.errorNumber, QStringLiteral("重新打印"));
+    }
     if (!printed.files.isEmpty())
         text += QStringLiteral("\n其中%1个PDF文件已写入该文件夹。").arg(printed.files.size());
     return text;

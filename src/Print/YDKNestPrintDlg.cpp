@@ -12,6 +12,7 @@
 #include "YDKSharedConstants.h"
 #include "YDKTableFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -121,6 +122,11 @@ void YDKNestPrintDlg::loadCopy()
         m_nestControl = nullptr;
         throw YDKException(QStringLiteral("文件打开失败"));
     }
+    // The paper would miss what the tab shows and the file does not hold: the user hears so.
+    if (!fromTab && m_copy == Copy::FromSourceControl && m_sourceControl)
+        YDKMessageBox::showInfo(QStringLiteral("未能复制当前页面中的表格，套打使用的是已保存的表格文件：")
+                + QDir::toNativeSeparators(m_filePath) + QStringLiteral("\n页面中尚未保存的内容不会打印。"),
+            this);
     m_nestControl->dynamicCall("SetRowHidden(int, int)", 0, 0);
     m_nestControl->dynamicCall("SetColHidden(int, int)", 0, 0);
     m_nestControl->dynamicCall("SetProtectFormula(bool)", false);

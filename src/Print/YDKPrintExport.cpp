@@ -25,16 +25,23 @@ int exportFailedWith(QString *reason, const QString &why)
 QString unwritableReason(const QString &target)
 {
     const QFileInfo info(target);
-    if (!info.absoluteDir().exists())
-        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
     const YDKAtomicFile::Failure failure = YDKAtomicFile::lastFailure();
+    if (failure.path == target && !failure.refusal.isEmpty()) {
+        // Another account could lead the folder elsewhere: the part it could change is named.
+        return QStringLiteral("文件无法写入：%1\n导出文件夹不安全：%2\n请换一个只有您能写入的文件夹导出。")
+            .arg(QDir::toNativeSeparators(target), failure.refusal);
+    }
+    if (!QFileInfo::exists(info.absolutePath()))
+        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
     int error = failure.path == target ? failure.errorNumber : 0;
-    if (error == 0) {
+    if (error <= 0) {
         // A writer that stopped without the system's word: a probe of the folder gives it.
         YDKAtomicFile::Writer probe(target);
         error = probe.errorNumber();
     }
-    if (!YDKWriteFailureText::known(error))
+    // Every cause the system names is told (a read-only folder, one replaced by a file, ...);
+    // only a failure without one keeps the plain text.
+    if (error <= 0)
         return QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target));
     return QStringLiteral("文件无法写入：%1\n%2\n%3")
         .arg(QDir::toNativeSeparators(target), YDKWriteFailureText::cause(info.absolutePath(), error),

@@ -29,6 +29,8 @@
 #include <unistd.h>
 
 namespace hopvane {
+using platform::openTrustedFolder;
+using platform::TrustedFolder;
 namespace {
 using namespace commitrecord;
 

@@ -49,7 +49,7 @@ std::shared_ptr<CDownloadFolder> CDownloadFolder::Open(
     std::string folder = withForwardSlashes(path);
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    hopvane::TrustedFolder trusted = hopvane::openTrustedFolder(folder, create);
+    platform::TrustedFolder trusted = platform::openTrustedFolder(folder, create);
     if (!trusted.trusted()) {
         if (refusal)
             *refusal = trusted.refusal;

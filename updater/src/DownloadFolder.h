@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 
-namespace hopvane {
+namespace platform {
 enum class RefusalCause; // TrustedFolder.h
+}
+namespace hopvane {
+using platform::RefusalCause;
 }
 
 class CDownloadFolder

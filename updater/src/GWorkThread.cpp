@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 namespace hopvane {
+using platform::RefusalCause;
 namespace {
 std::string gbk(const wchar_t *text)
 {

@@ -243,7 +243,7 @@ void tst_PrintedFiles::refusingDiskLeavesNothing()
     QMap<QString, QByteArray> before;
     if (older)
         before.insert(name, olderBytes);
-    SmallFileSystem folder(SmallFileSystem::Kind(disk), before);
+    SmallFileSystem folder(SmallFileSystem::Kind(disk), before, true);
     if (!folder.isMounted())
         QSKIP("a small file system needs mount rights");
     CellControl::setPrintPdfFolder(folder.path());

@@ -83,6 +83,8 @@ private slots:
     void missingFile();
     void unreadableFile_data();
     void unreadableFile();
+    void copyFromTheFileIsTold_data();
+    void copyFromTheFileIsTold();
     void hostFrame();
 
 private:
@@ -464,6 +466,36 @@ void tst_NestPrintDlg::unreadableFile()
         QCOMPARE(e.message(), QStringLiteral("文件打开失败"));
     }
     QVERIFY(script.texts().isEmpty());
+}
+
+void tst_NestPrintDlg::copyFromTheFileIsTold_data()
+{
+    QTest::addColumn<bool>("tabCopies"); // the tab's control can be copied
+    QTest::addColumn<int>("copy");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the tab copied") << true << int(YDKNestPrintDlg::Copy::FromSourceControl) << false;
+    QTest::newRow("the tab's copy fails") << false << int(YDKNestPrintDlg::Copy::FromSourceControl) << true;
+    QTest::newRow("the file asked for") << false << int(YDKNestPrintDlg::Copy::FromFile) << false;
+}
+
+// A 套打 meant to print what the tab shows, whose copy of the tab fails, prints the saved file
+// and says so, naming it: the paper may lack what the tab shows.
+void tst_NestPrintDlg::copyFromTheFileIsTold()
+{
+    QFETCH(bool, tabCopies);
+    QFETCH(int, copy);
+    QFETCH(bool, told);
+    QAxWidget noControl; // a host whose control cannot be read
+    YDKMessageBoxScript script;
+    YDKNestPrintDlg w(nullptr, tabCopies ? m_source.get() : &noControl, m_table, nullptr, YDKNestPrintDlg::Copy(copy));
+    QVERIFY(!w.nestControl()->isNull());
+    QCOMPARE(w.nestControl()->dynamicCall("GetTotalSheets()").toInt() > 0, true);
+    const QStringList texts = script.texts();
+    QCOMPARE(texts.size(), told ? 1 : 0);
+    if (told) {
+        QVERIFY2(texts.first().contains(QStringLiteral("已保存的表格文件")), qPrintable(texts.first()));
+        QVERIFY2(texts.first().contains(QDir::toNativeSeparators(m_table)), qPrintable(texts.first()));
+    }
 }
 
 // Built as the table page's command builds it: in a "套打" frame that "取消" closes.

@@ -1,10 +1,13 @@
 // The PDF folder meets a fate while a print writes into it (renamed away, replaced by a file,
 // made read-only, removed), on every road that writes a PDF there (打印, the preview's 打印, 导出
-// PDF, 套打): afterwards no temporary file of the print is left anywhere, in the folder wherever
-// it went included, and what the user is told is in Chinese, without the system's English text.
-// A second print into the folder as the fate left it is held to the same. The fate strikes when
-// the print's file is whole and about to take its name (the writers' rename seam), so it is the
-// same moment on every run.
+// PDF, 套打): the box says what became of the print, in Chinese without the system's English text,
+// and says the truth: a print it calls done left a whole PDF in the folder, one that failed names
+// its cause and left none. No temporary file of the print is left anywhere, but in a folder made
+// read-only, which its owner cannot write (as root, one with the immutable mark: root writes past
+// modes);
+// the next print there once it takes writes again removes it. A second print into the folder as
+// the fate left it is held to the same. The fate strikes when the print's file is whole and about
+// to take its name (the writers' rename seam), so it is the same moment on every run.
 #include "../PrintFixture.h"
 
 #include "FontSubstitutions.h"
@@ -24,6 +27,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace printfixture;
@@ -64,6 +70,47 @@ QStringList englishIn(QString text, const QString &root)
     while (words.hasNext())
         found << words.next().captured();
     return found;
+}
+
+// The PDF files in folder, each with its bytes.
+QMap<QString, QByteArray> pdfsIn(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+        QFile file(QDir(folder).filePath(name));
+        found.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return found;
+}
+
+// What the box said against what the folder holds: "" when they agree. cause: the words the box
+// must say for a print that failed; empty for one that must be done.
+QString disagreement(const QString &told, const QString &cause, const QMap<QString, QByteArray> &before,
+    const QMap<QString, QByteArray> &after)
+{
+    QStringList fresh;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            fresh << it.key();
+    }
+    if (!cause.isEmpty()) {
+        if (!told.contains(cause))
+            return QStringLiteral("the box does not say \"%1\": %2").arg(cause, told);
+        if (!fresh.isEmpty())
+            return QStringLiteral("a failed print wrote %1").arg(fresh.join(QStringLiteral(", ")));
+        return QString();
+    }
+    if (told.contains(QStringLiteral("未成功")) || told.contains(QStringLiteral("无法")))
+        return QStringLiteral("the print was to be done: %1").arg(told);
+    if (fresh.size() != 1)
+        return QStringLiteral("a print told done wrote %1 files: %2").arg(fresh.size()).arg(told);
+    const QByteArray &bytes = after.value(fresh.first());
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
+        return QStringLiteral("%1 is no whole PDF").arg(fresh.first());
+    const QString shown = told.section(QLatin1Char('\n'), -1);
+    if (shown != QDir::toNativeSeparators(fresh.first()))
+        return QStringLiteral("the box names %1, the print wrote %2").arg(shown, fresh.first());
+    return QString();
 }
 
 } // namespace
@@ -112,11 +159,38 @@ void tst_PdfFolderFates::fateDuringAPrint()
     QVERIFY(QDir().mkpath(folder));
     const QByteArray oldRoute = qgetenv("YDK_PRINT_PDF_DIR");
     qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    // Root writes into a folder whatever its modes say (and a read-only remount waits for the
+    // print's open file): a folder root cannot write is one with the immutable mark.
+    const bool markImmutable = Fate(fate) == Fate::ReadOnly && ::geteuid() == 0;
+    const auto immutable = [&](bool on) {
+        const int fd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (marked) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return marked;
+    };
     const auto restore = qScopeGuard([&] {
         YDKAtomicFile::setBeforeRenameHook({});
         qputenv("YDK_PRINT_PDF_DIR", oldRoute);
+        if (markImmutable)
+            immutable(false);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
+    if (markImmutable && !(immutable(true) && immutable(false)))
+        QSKIP("a folder root cannot write needs the immutable mark");
+    const auto writable = [&](bool on) {
+        if (markImmutable)
+            return immutable(!on);
+        return QFile::setPermissions(folder,
+            QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther
+                | (on ? QFile::WriteOwner : QFile::Permissions()));
+    };
     // Texts that fit their cells: no print asks first about a cut one.
     CellWorkbook book;
     addSheet(book, 0, 6, 4, 300, 60, QStringLiteral("记录"));
@@ -130,10 +204,7 @@ void tst_PdfFolderFates::fateDuringAPrint()
             QFile file(folder);
             return QDir().rename(folder, moved) && file.open(QIODevice::WriteOnly) && file.write("a file") == 6;
         }
-        case Fate::ReadOnly:
-            return QFile::setPermissions(folder,
-                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                    | QFile::ExeOther);
+        case Fate::ReadOnly: return writable(false);
         case Fate::Removed: return QDir(folder).removeRecursively();
         }
         return false;
@@ -161,12 +232,13 @@ void tst_PdfFolderFates::fateDuringAPrint()
             preview.printFromWindow();
             break;
         }
-        case Road::ExportPdf:
-            if (YDKPrintExport::exportTable(table.source(), table.path(),
-                    QDir(folder).filePath(QStringLiteral("导出.pdf")), YDKPrintExport::Format::Pdf, &reason)
+        case Road::ExportPdf: {
+            const QString target = QDir(folder).filePath(QStringLiteral("导出.pdf"));
+            if (YDKPrintExport::exportTable(table.source(), table.path(), target, YDKPrintExport::Format::Pdf, &reason)
                 == 0)
                 return {reason};
-            return {QStringLiteral("导出完成")};
+            return {QStringLiteral("导出完成：\n") + QDir::toNativeSeparators(target)};
+        }
         case Road::NestPrint: {
             YDKNestPrintDlg nest(nullptr, table.source(), table.path());
             nest.mouseLeftClick(1, 1);
@@ -176,19 +248,59 @@ void tst_PdfFolderFates::fateDuringAPrint()
         }
         return boxes.texts();
     };
+    // One print, judged by what its box says against what the folder holds afterwards.
+    const auto printJudged = [&](const QString &cause) {
+        const QMap<QString, QByteArray> before = pdfsIn(folder);
+        const QStringList told = print();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(englishIn(told.first(), root.path()), QStringList());
+        QCOMPARE(disagreement(told.first(), cause, before, pdfsIn(folder)), QString());
+    };
+    // The temporaries left: none, but in a read-only folder the one its owner could not remove.
+    const auto leftOnly = [&](bool stuck) {
+        const QStringList left = temporariesBelow(root.path());
+        QCOMPARE(left.size(), stuck ? 1 : 0);
+        if (stuck)
+            QCOMPARE(QFileInfo(left.first()).absolutePath(), folder);
+    };
 
-    const QStringList told = print();
+    const bool printRoad = Road(road) != Road::ExportPdf;
+    const QString gone = QStringLiteral("文件夹不存在");
+    const QString notWritable = QStringLiteral("不能写入");
+    const QString notFolder = QStringLiteral("不是文件夹");
+    QString first, again;
+    switch (Fate(fate)) {
+    case Fate::RenamedAway:
+    case Fate::Removed:
+        // The route makes its folder anew; an export does not make the folder it was given.
+        first = gone;
+        again = printRoad ? QString() : gone;
+        break;
+    case Fate::ReplacedByFile:
+        first = notFolder;
+        again = notFolder;
+        break;
+    case Fate::ReadOnly:
+        first = notWritable;
+        again = notWritable;
+        break;
+    }
+    printJudged(first);
     QCOMPARE(met.load(), 1);
     YDKAtomicFile::setBeforeRenameHook({});
-    QCOMPARE(temporariesBelow(root.path()), QStringList());
-    QCOMPARE(told.size(), 1);
-    QCOMPARE(englishIn(told.first(), root.path()), QStringList());
+    leftOnly(Fate(fate) == Fate::ReadOnly);
 
     // Again, into the folder as the fate left it.
-    const QStringList again = print();
-    QCOMPARE(temporariesBelow(root.path()), QStringList());
-    QCOMPARE(again.size(), 1);
-    QCOMPARE(englishIn(again.first(), root.path()), QStringList());
+    printJudged(again);
+    leftOnly(Fate(fate) == Fate::ReadOnly);
+
+    // The folder takes writes again: the next print there is done and removes what the read-only
+    // one had to leave.
+    if (Fate(fate) == Fate::ReadOnly) {
+        QVERIFY(writable(true));
+        printJudged(QString());
+        leftOnly(false);
+    }
 }
 
 QTEST_MAIN(tst_PdfFolderFates)

@@ -460,7 +460,7 @@ void tst_PrintDlg::refusingPdfFolderTold()
     QFETCH(int, disk);
     QFETCH(QString, cause);
     QFETCH(QString, advice);
-    SmallFileSystem folder {SmallFileSystem::Kind(disk)};
+    SmallFileSystem folder {SmallFileSystem::Kind(disk), {}, true};
     if (!folder.isMounted())
         QSKIP("a small file system needs mount rights");
     CellControl::setPrintPdfFolder(folder.path());

@@ -480,7 +480,7 @@ void tst_ContactsPreview::refusingPdfFolderTold()
 {
     QFETCH(int, disk);
     QFETCH(QString, told);
-    SmallFileSystem folder {SmallFileSystem::Kind(disk)};
+    SmallFileSystem folder {SmallFileSystem::Kind(disk), {}, true};
     if (!folder.isMounted())
         QSKIP("a small file system needs mount rights");
     qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(folder.path()));

@@ -1,8 +1,8 @@
-// Opens a folder the updater writes into only when nobody but this user (and root) can change
-// what its path leads to: every part from "/" down is opened without following a link, owned by
-// root or this user and writable by no one else, except a sticky folder of root (as the
-// temporary folder is), below which the next part must be this user's own and closed. A part
-// that is a link is followed only when the folder holding it is root's or this user's and
+// Opens a folder the updater or the print route writes into only when nobody but this user (and
+// root) can change what its path leads to: every part from "/" down is opened without following
+// a link, owned by root or this user and writable by no one else, except a sticky folder of root
+// (as the temporary folder is), below which the next part must be this user's own and closed. A
+// part that is a link is followed only when the folder holding it is root's or this user's and
 // writable by no one else (so only they could have made it): it is read and its target walked
 // by the same rule, from "/" or from that folder; a link anywhere else is refused. The folder
 // reached last must be this user's own. What is made, written or removed below it afterwards
@@ -14,7 +14,7 @@
 
 #include <sys/types.h>
 
-namespace hopvane {
+namespace platform {
 
 // What a refusal is about, so that what the user is advised to do follows it.
 enum class RefusalCause {
@@ -53,12 +53,14 @@ constexpr int kMaxTrustedLinks = 40;
 // path: absolute, "/" separators; one with a ".." part is refused (EINVAL). In a link's target
 // ".." steps back to the folder the walk came from: the parent of where the walk stands, as the
 // system resolves it. create: parts that do not exist are made (mode 0700), each then opened and
-// checked as the others.
-TrustedFolder openTrustedFolder(const std::string &path, bool create);
+// checked as the others. ownLast false: the folder reached last is judged as the parts on the way
+// (root's sticky shared folder passes), for a file the user names there whose folder is not the
+// program's own (an export).
+TrustedFolder openTrustedFolder(const std::string &path, bool create, bool ownLast = true);
 
 // Test seam: called before each part of a path is opened, with the folder reached so far (a
 // path, "/" for the root) and the part's name; a test swaps the part for a link there.
 using TrustedFolderStepHook = void (*)(const std::string &reached, const std::string &part);
 void setTrustedFolderStepHook(TrustedFolderStepHook hook);
 
-} // namespace hopvane
+} // namespace platform

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace hopvane {
+namespace platform {
 namespace {
 TrustedFolderStepHook trustStepHook = nullptr;
 
@@ -55,7 +55,7 @@ std::string openFailure(int parent, const std::string &part, const std::string &
     struct stat info;
     if ((error == ELOOP || error == ENOTDIR) && ::fstatat(parent, part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
         error = S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
-        return S_ISLNK(info.st_mode) ? quoted(shown) + "是一个链接，更新程序不跟随链接" : quoted(shown) + "不是文件夹";
+        return S_ISLNK(info.st_mode) ? quoted(shown) + "是一个链接，程序不跟随链接" : quoted(shown) + "不是文件夹";
     }
     if (error == ENOENT)
         return quoted(shown) + "不存在";
@@ -184,7 +184,7 @@ int TrustedFolder::release()
     return released;
 }
 
-TrustedFolder openTrustedFolder(const std::string &path, bool create)
+TrustedFolder openTrustedFolder(const std::string &path, bool create, bool ownLast)
 {
     TrustedFolder result;
     if (path.empty() || path[0] != '/') {
@@ -265,7 +265,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
             // A link, read from the folder judged above and walked by the same rule from where it
             // leads: no name is resolved by the system between the judging and the walking.
             if (!holdsTrustedLinks(here.info)) {
-                failure = quoted(shown) + "是一个链接，位于其他用户能写入的文件夹中，更新程序不跟随";
+                failure = quoted(shown) + "是一个链接，位于其他用户能写入的文件夹中，程序不跟随";
                 break;
             }
             if (++links > kMaxTrustedLinks) {
@@ -297,7 +297,7 @@ TrustedFolder openTrustedFolder(const std::string &path, bool create)
         else
             failure = checkPart(chain.back().info, shown, belowShared, cause);
     }
-    if (failure.empty())
+    if (failure.empty() && ownLast)
         failure = checkLast(chain.back().info, chain.back().shown, cause);
     if (failure.empty()) {
         // "." is no link: the same folder, now readable, so it can be listed, locked and flushed.
@@ -319,4 +319,4 @@ void setTrustedFolderStepHook(TrustedFolderStepHook hook)
     trustStepHook = hook;
 }
 
-} // namespace hopvane
+} // namespace platform

@@ -2,7 +2,7 @@
 // closed to other accounts; a link is followed only where root or the user alone could have made
 // it, and walked by the same rule to where it leads (as the system resolves it); any other link,
 // or one swapped in to lead elsewhere, makes nothing and writes nothing where it leads.
-#include "../downloadtask/OtherAccount.h"
+#include "../../updater/downloadtask/OtherAccount.h"
 #include "TrustedFolder.h"
 
 #include <QDir>
@@ -113,7 +113,7 @@ void tst_TrustedFolder::init()
 
 void tst_TrustedFolder::cleanup()
 {
-    hopvane::setTrustedFolderStepHook(nullptr);
+    platform::setTrustedFolderStepHook(nullptr);
     swapPath.clear();
     swapsMade = 0;
     m_dir.reset();
@@ -219,7 +219,7 @@ void tst_TrustedFolder::pathIsJudgedPartByPart()
             QVERIFY(makeFolder(version, words.size() > 1 && words[1] == "last" ? 01777 : 0700));
     }
 
-    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(version).toStdString(), create);
+    const platform::TrustedFolder folder = platform::openTrustedFolder(encoded(version).toStdString(), create);
     const QString refusal = QString::fromStdString(folder.refusal);
     if (refused.isEmpty()) {
         QVERIFY2(folder.trusted(), qPrintable(refusal));
@@ -267,9 +267,9 @@ void tst_TrustedFolder::partSwappedForALinkIsJudgedWhereItLeads()
     QVERIFY(makeFolder(theirs, 0755) && ::chown(encoded(theirs).constData(), kNobody, kNobody) == 0);
     swapPath = base() + "/" + swapped;
     swapVictim = theirs;
-    hopvane::setTrustedFolderStepHook(swapForLink);
+    platform::setTrustedFolderStepHook(swapForLink);
 
-    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(version).toStdString(), create);
+    const platform::TrustedFolder folder = platform::openTrustedFolder(encoded(version).toStdString(), create);
     QCOMPARE(swapsMade, 1);
     QVERIFY(!folder.trusted());
     QCOMPARE(folder.error, EPERM);
@@ -375,7 +375,7 @@ void tst_TrustedFolder::linkIsFollowedOnlyWhereNoOtherAccountCouldMakeIt()
     const QStringList before = entriesBelow(base() + "/data");
     const QString path = base() + '/' + opened;
 
-    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(path).toStdString(), true);
+    const platform::TrustedFolder folder = platform::openTrustedFolder(encoded(path).toStdString(), true);
     const QString refusal = QString::fromStdString(folder.refusal);
     if (reached.isEmpty()) {
         QVERIFY(!folder.trusted());
@@ -426,7 +426,7 @@ void tst_TrustedFolder::linkTargetIsWalkedPartByPart()
     QCOMPARE(end.st_uid, ::geteuid());
     QCOMPARE(end.st_mode & 07777, mode_t(0700));
 
-    const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(encoded(path).toStdString(), true);
+    const platform::TrustedFolder folder = platform::openTrustedFolder(encoded(path).toStdString(), true);
     QVERIFY2(!folder.trusted(), "a folder reached through another account's folder was trusted");
     QCOMPARE(folder.error, EPERM);
     // Nothing made at the link's end, nor anywhere else.
@@ -439,25 +439,38 @@ void tst_TrustedFolder::linkTargetIsWalkedPartByPart()
 void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn_data()
 {
     QTest::addColumn<uid_t>("owner"); // of the last folder; the folders above are root's, closed
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("trusted");
-    QTest::newRow("the user's own") << kNobody << true;
-    QTest::newRow("root's, left by a run as root") << uid_t(0) << false;
+    QTest::addColumn<bool>("trustedForAFileNamedThere"); // ownLast false, as an export's folder
+    QTest::newRow("the user's own") << kNobody << 0755 << true << true;
+    QTest::newRow("root's, left by a run as root") << uid_t(0) << 0755 << false << true;
+    QTest::newRow("root's sticky one every account shares") << uid_t(0) << 01777 << false << true;
+    QTest::newRow("root's, every account writes, not sticky") << uid_t(0) << 0777 << false << false;
+    QTest::newRow("another account's") << uid_t(kNobody + 1) << 0755 << false << false;
 }
 
 // Run as the account "nobody": root's folders lead to the folder, but one root owns is not this
-// user's to write into, so the updater takes its private folder instead.
+// user's to write into, so the updater takes its private folder instead. A file the user names
+// there (an export) may go into root's folders, its sticky shared one too, but never into one
+// another account owns or can change.
 void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn()
 {
     QFETCH(uid_t, owner);
+    QFETCH(int, mode);
     QFETCH(bool, trusted);
+    QFETCH(bool, trustedForAFileNamedThere);
     const QString version = base() + "/dl/9.9";
     QVERIFY(makeFolder(base() + "/dl", 0755) && makeFolder(version, 0755));
     QVERIFY(::chown(encoded(version).constData(), owner, owner) == 0);
+    QVERIFY(::chmod(encoded(version).constData(), mode_t(mode)) == 0);
     const std::string path = encoded(version).toStdString();
-    QCOMPARE(asNobody([&] { return hopvane::openTrustedFolder(path, false).trusted(); }), trusted);
+    QCOMPARE(asNobody([&] { return platform::openTrustedFolder(path, false).trusted(); }), trusted);
+    QCOMPARE(
+        asNobody([&] { return platform::openTrustedFolder(path, false, false).trusted(); }), trustedForAFileNamedThere);
     QVERIFY(asNobody([&] {
-        const hopvane::TrustedFolder folder = hopvane::openTrustedFolder(path, false);
-        return folder.trusted() || folder.refusal.find("属于系统管理员（root），不属于当前用户") != std::string::npos;
+        const platform::TrustedFolder folder = platform::openTrustedFolder(path, false);
+        return folder.trusted() || owner != 0 || mode != 0755
+            || folder.refusal.find("属于系统管理员（root），不属于当前用户") != std::string::npos;
     }));
 }
 
