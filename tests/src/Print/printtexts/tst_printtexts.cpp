@@ -92,6 +92,10 @@ const QVector<QPair<QString, bool>> kForms {
     {QStringLiteral("Φ12钢筋"), false},
     {QStringLiteral("ＨＲＢ４００钢筋"), false},
     {QStringLiteral("２０２６－１２－１４ 抽检合格"), false},
+    {QStringLiteral("5分"), false},
+    {QStringLiteral("3号"), false},
+    {QStringLiteral("12月"), false},
+    {QStringLiteral("牌号 ＨＲＢ４００ 合格"), false},
 };
 // The reading columns' widths as shares of their sum, narrow to wide: the sheet keeps its width.
 const QVector<double> kWidthShares {0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.25};
