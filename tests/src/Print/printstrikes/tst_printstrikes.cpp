@@ -154,8 +154,6 @@ void tst_PrintStrikes::struckReadingPrintsStruck()
     QVERIFY(m_container->saveLine());
     QVERIFY(ocx()->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt() >= 0);
 
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("pdftoppm is not installed");
     const Printed paper = print(QStringLiteral("struck-%1-%2").arg(column).arg(row));
     QVERIFY2(paper.said.isEmpty(), qPrintable(paper.said));
     const QRectF cell = paper.rects.value({column, row});
@@ -213,8 +211,6 @@ void tst_PrintStrikes::markedReadingKeepsItsDigits()
     QFETCH(int, column);
     QFETCH(int, row);
     showntemplate::paste(m_container.get(), reading, column, row);
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("pdftoppm is not installed");
     // In colour, where the mark is red. Beside it a picture of the mark's size without ink, so
     // both pages are laid out alike and differ only by the mark's ink.
     ocx()->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0);
