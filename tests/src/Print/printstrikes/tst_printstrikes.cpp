@@ -133,8 +133,8 @@ void tst_PrintStrikes::struckReadingPrintsStruck_data()
     QTest::newRow("-2.80 aslant") << QStringLiteral("-2.80") << 8 << 10 << true;
 }
 
-// The line a user drags across a reading prints across its digits: along the line, every pixel
-// column over the printed value has ink, as on screen.
+// The line a user drags across a reading shows across its digits on screen, and prints so: along
+// the line, every pixel column over the printed value has ink.
 void tst_PrintStrikes::struckReadingPrintsStruck()
 {
     QFETCH(QString, reading);
@@ -151,8 +151,23 @@ void tst_PrintStrikes::struckReadingPrintsStruck()
                                : QLine(2, size.height() / 2, size.width() - 3, size.height() / 2);
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, line.p1());
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, line.p2());
+    int c = 0, r = 0, left = 0, top = 0, right = 0, bottom = 0;
+    QVERIFY(m_container->currentCellRect(c, r, left, top, right, bottom));
     QVERIFY(m_container->saveLine());
     QVERIFY(ocx()->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt() >= 0);
+
+    // The screen: the line runs through the digits from end to end.
+    const QImage screen = ocx()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QStringList unshown;
+    for (int x = line.x1() + 1; x < line.x2(); ++x) {
+        const int y = top + line.y1() + (line.y2() - line.y1()) * (x - line.x1()) / (line.x2() - line.x1());
+        bool inked = false;
+        for (int py = y - 1; py <= y + 1 && !inked; ++py)
+            inked = screen.rect().contains(left + x, py) && dark(screen.pixel(left + x, py));
+        if (!inked)
+            unshown << QString::number(x);
+    }
+    QVERIFY2(unshown.isEmpty(), qPrintable(QStringLiteral("the screen shows no line at ") + unshown.join(',')));
 
     const Printed paper = print(QStringLiteral("struck-%1-%2").arg(column).arg(row));
     QVERIFY2(paper.said.isEmpty(), qPrintable(paper.said));
