@@ -424,7 +424,10 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     const double line = m_screen ? 1 : sheetPixel();
     // On screen the grid takes the last pixel row and column; nothing else is drawn there.
     const QRectF clip = m_screen ? full.adjusted(0, 0, -1, -1) : full;
-    // Order: fill, picture, text; borders come after all cells.
+    // Order: fill, picture, text; borders come after all cells. The text lies over the picture
+    // with no ground of its own, on paper as on screen: a line drawn through a value (a
+    // deletion line) runs through its digits, and a mark's lines pass under them, which leaves
+    // the digits whole.
     if (!m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size())
         p.fillRect(full, cellColor(m_book.palette[f.backColor]));
     // The painter's own copy, which stays put while the cell paints: no image made per cell.
@@ -433,13 +436,12 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
         const QRectF box = clip.adjusted(line, line, 0, 0);
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
-        m_markRect = pictureRect(box, mark->size(), cell);
+        const QRectF at = pictureRect(box, mark->size(), cell);
         if (m_screen)
-            p.drawImage(m_markRect.topLeft(), shownPicture(cell.picture, m_markRect.size().toSize()));
+            p.drawImage(at.topLeft(), shownPicture(cell.picture, at.size().toSize()));
         else
-            p.drawImage(m_markRect, *mark);
+            p.drawImage(at, *mark);
         p.restore();
-        m_mark = mark;
     }
     if (cell.type == 4) {
         paintCheckBox(p, full, cell);
@@ -467,10 +469,9 @@ void CellPainter::paintCell(QPainter &p, const QRectF &full, const Cell &cell)
     m_lastLines.clear();
     // Lines laid out before the text was edited wait for the next layout: the text fits itself.
     if (!paper.lines.isEmpty() && m_fitTexts && paper.text == cell.text)
-        paintPaperLines(p, clip, cell, paper, cell.picture >= 0 && !picture(cell.picture).isNull());
+        paintPaperLines(p, clip, cell, paper);
     else
         paintText(p, clip, cell, text, font);
-    m_mark = nullptr;
     m_cellOwn = 0;
     if (m_shownSizes)
         m_shownSizes->insert(m_cellKey, m_textPoints);
@@ -498,11 +499,8 @@ void CellPainter::paintText(QPainter &p, const QRectF &clip, const Cell &cell, c
             return;
     }
     if (m_fitTexts) {
-        // A mark picture (a failing value's triangle, a slash) lies under the value: the value
-        // keeps a ground of its own, so the mark's lines do not run through its digits.
-        const bool marked = cell.picture >= 0 && !picture(cell.picture).isNull();
         p.setPen(Qt::black);
-        paintFittedText(p, clip, box, align, wrap, text, f, marked);
+        paintFittedText(p, clip, box, align, wrap, text, f);
         return;
     }
     p.setPen(Qt::black);

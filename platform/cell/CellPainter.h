@@ -143,8 +143,6 @@ public:
     void setPaperVerdicts(const QHash<quint64, PaperText> *verdicts) { m_paperVerdicts = verdicts; }
     // The least size a text reads well at on screen, in the view's points (8 pixels).
     static constexpr double LegibleScreenPoints = 6;
-    // How strongly a cell's mark picture shows over a value whose ground would hide it.
-    static constexpr double MarkOverValueOpacity = 0.5;
     // Tests only: the size each text painted is drawn at, by its cell's key (null: none kept).
     void setShownSizes(QHash<quint64, double> *sizes) { m_shownSizes = sizes; }
     // Tests only: the lines each text painted is drawn in, by its cell's key (null: none kept).
@@ -279,10 +277,10 @@ private:
     // The size a font asked for at points is made at, so it never prints under the floor.
     double drawnPoints(double points) const;
     void paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-        const QString &text, const CellFormat &f, bool ownGround);
+        const QString &text, const CellFormat &f);
     void drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const TextFit &fit,
-        const CellFormat &f, bool ownGround);
-    void paintPaperLines(QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper, bool ownGround);
+        const CellFormat &f);
+    void paintPaperLines(QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper);
     // The text of a cell, fitted into clip or drawn as it is.
     void paintText(QPainter &p, const QRectF &clip, const Cell &cell, const QString &text, const Font &font);
     // Screen: the corner mark of a cell whose text is cut, so the user sees there is more.
@@ -312,9 +310,6 @@ private:
     QHash<quint64, QStringList> *m_drawnLines = nullptr;
     QStringList m_lastLines; // with m_drawnLines: the lines of the text painted last
     double m_cellOwn = 0; // screen: the size paper gives the cell painted, 0 for its own
-    // The mark picture of the cell painted and where it lies (null: none).
-    const QImage *m_mark = nullptr;
-    QRectF m_markRect;
     double m_textPoints = 0; // the size the last text was drawn at
     quint64 m_cellKey = 0; // the cell paintCells paints
     double m_cellFloor = 0; // screen: the least size of the cell painted, 0 for the usual one

@@ -277,9 +277,9 @@ CellPainter::TextFit CellPainter::measureFit(
 }
 
 void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, bool wrap,
-    const QString &text, const CellFormat &f, bool ownGround)
+    const QString &text, const CellFormat &f)
 {
-    drawFit(p, clip, box, align, fitText(clip, box, wrap, text, f), f, ownGround);
+    drawFit(p, clip, box, align, fitText(clip, box, wrap, text, f), f);
 }
 
 // Screen: the lines paper prints, in a row as high as paper's. The screen keeps the sheet's own
@@ -291,8 +291,7 @@ void CellPainter::paintFittedText(QPainter &p, const QRectF &clip, const QRectF 
 // widened the column) does it keep lines of its own. So what one cell holds never shrinks
 // another's text. A text paper cuts or hashes shows at paper's size, smaller where its lines need
 // it; a text that still does not show whole is marked.
-void CellPainter::paintPaperLines(
-    QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper, bool ownGround)
+void CellPainter::paintPaperLines(QPainter &p, const QRectF &clip, const Cell &cell, const PaperText &paper)
 {
     const CellFormat &f = cell.format;
     const Qt::Alignment align = cellTextAlignment(cell);
@@ -342,7 +341,7 @@ void CellPainter::paintPaperLines(
             const double paperLines = fitting(alone.points);
             if (paper.ownLines) {
                 p.setPen(Qt::black);
-                drawFit(p, clip, box, align, alone, f, ownGround);
+                drawFit(p, clip, box, align, alone, f);
                 return;
             }
             fit.points = paperLines;
@@ -353,13 +352,13 @@ void CellPainter::paintPaperLines(
     fit.lineHeight = lineAt > 0 ? lineAt * spaced : paper.lineHeight * m_scale;
     fit.ascent = printed > 0 ? paper.ascent * m_scale / printed * spaced : paper.ascent * m_scale;
     p.setPen(Qt::black);
-    drawFit(p, clip, box, align, fit, f, ownGround);
+    drawFit(p, clip, box, align, fit, f);
     if (fit.whole && fit.lines.size() * fit.lineHeight > clip.height() + 1)
         paintCutMark(p, clip);
 }
 
-void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const TextFit &fit,
-    const CellFormat &f, bool ownGround)
+void CellPainter::drawFit(
+    QPainter &p, const QRectF &clip, const QRectF &box, Qt::Alignment align, const TextFit &fit, const CellFormat &f)
 {
     m_textPoints = fit.points;
     if (m_drawnLines)
@@ -373,8 +372,6 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
     const double secondPass = p.paintEngine()->type() == QPaintEngine::Raster ? drawn.madeUpBold : 0;
     p.setFont(secondPass > 0 ? font(index, fit.points, f.fontStyle & ~2, p.device()).font : drawn.font);
     const QFontMetricsF fm(p.font(), p.device());
-    const bool filled = !m_mono && f.backColor >= 0 && f.backColor < m_book.palette.size();
-    const QColor ground = filled ? cellColor(m_book.palette[f.backColor]) : QColor(Qt::white);
 
     // Lines that fit lie in the box; its insets give way before a text is cut. A cut text starts
     // at the cell's top; "###" alone stands where its value would, on paper as on screen.
@@ -408,26 +405,10 @@ void CellPainter::drawFit(QPainter &p, const QRectF &clip, const QRectF &box, Qt
         p.save();
         p.setClipRect(clip, Qt::IntersectClip);
     }
-    if (ownGround)
-        p.fillRect(need, ground);
     for (const auto &line : qAsConst(lines)) {
         p.drawText(line.first, line.second);
         if (secondPass > 0)
             p.drawText(line.first + QPointF(secondPass, 0), line.second);
-    }
-    // A value keeps a ground of its own over its mark, so the mark's lines do not run through
-    // its digits. Where the value fills its cell that ground would hide most of the mark: the
-    // mark then shows through over the value, faint enough to leave the digits readable, on
-    // paper and on screen alike, whatever the column's width.
-    if (ownGround && m_mark && !m_markRect.isEmpty()) {
-        const QRectF hidden = need.intersected(m_markRect);
-        if (hidden.width() * hidden.height() > 0.5 * m_markRect.width() * m_markRect.height()) {
-            p.save();
-            p.setClipRect(clip, Qt::IntersectClip);
-            p.setOpacity(MarkOverValueOpacity);
-            p.drawImage(m_markRect, *m_mark);
-            p.restore();
-        }
     }
     if (!inside)
         p.restore();

@@ -287,6 +287,13 @@ void tst_CellPrint::linesBreakWhereReadersBreak_data()
         << QStringLiteral("长度１２．５米") << 5.0 << false << true << QStringList {"长度", "１２．５米"};
     QTest::newRow("full-width grouped number moves whole to its line")
         << QStringLiteral("共计１，０００根") << 6.0 << false << true << QStringList {"共计", "１，０００根"};
+    // A full-width code inside a text moves whole to its line, and a text is cut before it.
+    QTest::newRow("full-width code moves whole to its line") << QStringLiteral("牌号 ＨＲＢ４００ 合格") << 6.0 << false
+                                                             << true << QStringList {"牌号", "ＨＲＢ４００", "合格"};
+    QTest::newRow("full-width code after words moves whole to its line") << QStringLiteral(
+        "钢筋牌号ＨＲＢ４００Ｅ") << 8.0 << false << true << QStringList {"钢筋牌号", "ＨＲＢ４００Ｅ"};
+    QTest::newRow("text cut before a full-width code")
+        << QStringLiteral("牌号 ＨＲＢ４００ 合格") << 4.0 << true << false << QStringList {"牌号"};
     QTest::newRow("readings apart part at their space")
         << QStringLiteral("12 34") << 3.0 << false << true << QStringList {"12", "34"};
     QTest::newRow("text of one break point is cut, not hashed")
@@ -361,6 +368,15 @@ void tst_CellPrint::valueAloneInEveryTypedForm_data()
         {"steel with its spacing", QStringLiteral("HRB400E 钢筋 Φ12@150")},
         {"clause", QStringLiteral("第5.5.1条")},
         {"number and a word", QStringLiteral("3天")},
+        // A number with the word of a date or a time is no date or time without the rest of it.
+        {"minutes alone", QStringLiteral("5分")},
+        {"seconds alone", QStringLiteral("30秒")},
+        {"hour alone", QStringLiteral("9时")},
+        {"day number alone", QStringLiteral("3号")},
+        {"day alone", QStringLiteral("14日")},
+        {"month alone", QStringLiteral("12月")},
+        {"full-width month alone", QStringLiteral("１２月")},
+        {"month and a word", QStringLiteral("12月份")},
         {"full-width code and a word", QStringLiteral("ＨＲＢ４００钢筋")},
         {"date and a word", QStringLiteral("2026-12-14 抽检")},
         {"date with its time and a word", QStringLiteral("2026-12-14 09:30 抽检")},

@@ -409,7 +409,7 @@ void tst_PrintCheck::boldTextOnce()
 }
 
 // The failing-value mark of a measured cell is drawn where marks go (centred, at its own
-// size), and its lines do not run through the value's digits.
+// size), under the value, whose digits print over it.
 void tst_PrintCheck::markLeavesValueReadable()
 {
     QFile mark(kMark);
@@ -433,12 +433,14 @@ void tst_PrintCheck::markLeavesValueReadable()
         pdf.words.begin(), pdf.words.end(), [](const printcheck::Word &w) { return w.text == QLatin1String("5.83"); });
     QVERIFY(value != pdf.words.end());
 
-    // Red ink around the value, none on it.
+    // The mark's red around the value, and the value's digits in black over it, as the screen
+    // shows them (tst_printstrikes holds every stroke of the digits).
     const QImage page = rendered(path);
     QVERIFY(!page.isNull());
     auto red = [](const QColor &ink) { return ink.red() > 150 && ink.green() < 120 && ink.blue() < 120; };
-    QCOMPARE(inkIn(page, value->box.adjusted(0.3, 0.3, -0.3, -0.3), red), 0);
+    auto black = [](const QColor &ink) { return ink.red() < 100 && ink.green() < 100 && ink.blue() < 100; };
     QVERIFY(inkIn(page, value->box.adjusted(-12, -6, 12, 6), red) > 0);
+    QVERIFY(inkIn(page, value->box, black) > 20);
 }
 
 // A stamp scanned without transparency lays down its ink only: the values under it stay

@@ -10,6 +10,8 @@
 
 #include "../ShownTemplate.h"
 
+#include "CellClipboard.h"
+#include "CellControl.h"
 #include "CellPrintLayout.h"
 #include "CellPrinting.h"
 #include "CellView.h"
@@ -92,6 +94,10 @@ const QVector<QPair<QString, bool>> kForms {
     {QStringLiteral("Φ12钢筋"), false},
     {QStringLiteral("ＨＲＢ４００钢筋"), false},
     {QStringLiteral("２０２６－１２－１４ 抽检合格"), false},
+    {QStringLiteral("5分"), false},
+    {QStringLiteral("3号"), false},
+    {QStringLiteral("12月"), false},
+    {QStringLiteral("牌号 ＨＲＢ４００ 合格"), false},
 };
 // The reading columns' widths as shares of their sum, narrow to wide: the sheet keeps its width.
 const QVector<double> kWidthShares {0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.25};
@@ -146,6 +152,8 @@ private slots:
     void valueAloneWholeOrHashed();
     void normReferenceNamedBeforePrint_data();
     void normReferenceNamedBeforePrint();
+    void longValueLeavesOtherTexts_data();
+    void longValueLeavesOtherTexts();
 
 private:
     // What paper made of the texts placed in a book: how many printed whole, cut and as "###",
@@ -474,6 +482,97 @@ void tst_PrintTexts::normReferenceNamedBeforePrint()
     QCOMPARE(exportBoxes.texts().size(), 1);
     QVERIFY2(exportBoxes.texts().first().contains(named), qPrintable(exportBoxes.texts().first()));
     closeQuietly(m_container);
+}
+
+void tst_PrintTexts::longValueLeavesOtherTexts_data()
+{
+    QTest::addColumn<bool>("exported"); // 导出 PDF, else 快速打印 to the PDF folder
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("named"); // cut and named in the question, else "###"
+    for (const bool exported : {false, true}) {
+        const char *road = exported ? "export" : "print";
+        // Around where a number once took the other texts off the page (13 000 full-width digits,
+        // 20 000 ASCII ones) and up to the most a cell takes.
+        for (const int length : {1000, 11000, 13000, 20000, CellClipboard::MaxCellLength}) {
+            QTest::addRow("%s, %d ASCII digits", road, length)
+                << exported << QStringLiteral("1234567890").repeated(length / 10 + 1).left(length) << false;
+            QTest::addRow("%s, %d full-width digits", road, length)
+                << exported << QStringLiteral("１２３４５６７８９０").repeated(length / 10 + 1).left(length) << false;
+        }
+        QTest::addRow("%s, %d characters of words", road, CellClipboard::MaxCellLength)
+            << exported << QStringLiteral("钢筋 HRB400E 合格，").repeated(3000).left(CellClipboard::MaxCellLength)
+            << true;
+    }
+}
+
+// One reading holding a value or a text of any length, pasted as a user pastes it, leaves every
+// other text of the lot on the page: each word printed without it is printed with it. The long
+// one prints "###" (a value alone) or its beginning, named in the question before the print.
+void tst_PrintTexts::longValueLeavesOtherTexts()
+{
+    QFETCH(bool, exported);
+    QFETCH(QString, text);
+    QFETCH(bool, named);
+    open(QStringLiteral("demo-tpl-01"));
+    auto cleanup = qScopeGuard([this] { closeQuietly(m_container); });
+    QAxWidget *source = m_container->getCurrentOcx();
+    const Key at = m_setups[0].readings.first();
+    QStringList questions;
+    auto words = [&](const QString &name, QStringList &out) {
+        questions.clear();
+        const QString folder = m_dir.filePath(name);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        YDKMessageBoxScript boxes({int(QMessageBox::Ok), int(QMessageBox::Ok), int(QMessageBox::Ok)});
+        if (exported) {
+            QCOMPARE(YDKPrintExport::exportTable(
+                         source, m_path, folder + QStringLiteral("/lot.pdf"), YDKPrintExport::Format::Pdf),
+                1);
+        } else {
+            CellControl::setPrintPdfFolder(folder);
+            auto unset = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+            YDKPrintPreviewDlg engine(m_path, QString(), source, nullptr);
+            // What the question before the print names.
+            questions = engine.cutCellLines();
+            QStringList first {QStringLiteral("1")};
+            engine.doPrintSheetList(first);
+        }
+        questions += boxes.texts();
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 1);
+        QProcess read;
+        read.start(QStringLiteral("pdftotext"), {QDir(folder).filePath(pdfs.first()), QStringLiteral("-")});
+        QVERIFY(read.waitForFinished(60000) && read.exitCode() == 0);
+        out = QString::fromUtf8(read.readAllStandardOutput())
+                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    };
+    QStringList before, after;
+    words(QStringLiteral("before-%1").arg(QTest::currentDataTag()), before);
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(before.size() > 100);
+    paste(text, at.first, at.second);
+    QCOMPARE(cellOf(source)->workbook().sheets[0].cell(at.first, at.second).text, text);
+    words(QStringLiteral("after-%1").arg(QTest::currentDataTag()), after);
+    QVERIFY(!QTest::currentTestFailed());
+    QStringList missing;
+    for (const QString &word : before) {
+        if (!after.removeOne(word))
+            missing << word;
+    }
+    QVERIFY2(missing.isEmpty(),
+        qPrintable(QStringLiteral("%1 of %2 words no longer printed: %3")
+                       .arg(missing.size())
+                       .arg(before.size())
+                       .arg(missing.mid(0, 20).join(QLatin1Char(' ')))));
+    const QString question = questions.join(QLatin1Char('\n'));
+    const QString name = QStringLiteral("第%1行第%2列：").arg(at.second).arg(at.first);
+    if (named) {
+        QVERIFY2(question.contains(name + text.left(8)), qPrintable(question));
+        QVERIFY2(!after.isEmpty() && text.startsWith(after.first()), qPrintable(after.mid(0, 3).join(' ')));
+    } else {
+        QVERIFY2(!question.contains(name), qPrintable(question));
+        QCOMPARE(after, QStringList {QStringLiteral("###")});
+    }
 }
 
 QTEST_MAIN(tst_PrintTexts)
