@@ -8,6 +8,7 @@
 #include "CellPrintLayout.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
+#include "CellValueReading.h"
 #include "CellWorkbook.h"
 #include "CellWrapKey.h"
 
@@ -195,21 +196,6 @@ Value valueOf(const Cell &cell)
         v.text.truncate(keep);
     }
     return v;
-}
-
-// A date as the program's date pop-up writes it ("2026-12-14"), as a reader's date: days since
-// 1899-12-30, shown with the same digits. Readers count a day too many before March 1900.
-constexpr char DateFormat[] = "yyyy-mm-dd";
-
-bool writtenDate(const QString &text, double *serial)
-{
-    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return false;
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || date < QDate(1900, 3, 1))
-        return false;
-    *serial = double(QDate(1899, 12, 30).daysTo(date));
-    return true;
 }
 
 // Which values paper prints as "###" and which texts it cuts, in the cell paper gives them (the
@@ -650,23 +636,23 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 const Cell &cell = s.cell(c, r);
                 Value v = covered ? Value() : valueOf(cell);
                 CellBiffStyles::Fit fit = layout.fit(cell, v, c, r);
-                double serial = 0;
-                const bool date
-                    = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
                 const CellRange at = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
-                if ((v.kind == Value::Number || date) && paperOf().hashed(at, c, r)) {
-                    if (date) {
-                        v.kind = Value::Number;
-                        v.number = serial;
-                        v.format = QLatin1String(DateFormat);
-                    }
+                if (v.kind == Value::Number && paperOf().hashed(at, c, r)) {
                     fit = CellBiffStyles::Fit {false, 0, false};
                 } else if (v.kind == Value::Text && layout.crowded.contains(ReaderLayout::key(c, r))) {
                     if (celltext::isOneValue(v.text) && paperOf().hashed(at, c, r)) {
-                        // A code or a number kept as text that paper prints as "###": shrunk, a
-                        // reader would show it whole as a hairline. At its size on one line it
-                        // shows cut at its column, and whole once the column is widened; no
-                        // format hides it.
+                        // A value paper prints as "###", at its size on one line: shrunk, a
+                        // reader would show it whole as a hairline. A number or a date goes as
+                        // the number it spells, under a format that shows it as typed, so a
+                        // reader shows it whole or as "###", never cut at its column into
+                        // another value. A code stays a text, cut at its column and whole once
+                        // the column is widened; no format hides either.
+                        cellvalue::Reading reading;
+                        if (cell.format.numType != TextNumberType && cellvalue::read(v.text, &reading)) {
+                            v.kind = Value::Number;
+                            v.number = reading.number;
+                            v.format = reading.format;
+                        }
                         fit = CellBiffStyles::Fit {false, 0, false};
                     } else if (layout.tight.contains(ReaderLayout::key(c, r)) && paperOf().cut(at, c, r)) {
                         // Over lines at the least size from the cell's top, as paper prints it: a

@@ -13,7 +13,9 @@
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
 #include "OfficeConversion.h"
+#include "XlrdRead.h"
 
+#include "CellValueReading.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
 #include "YDKMessageBox.h"
@@ -129,13 +131,12 @@ printcheck::PdfText pagesOf(const printcheck::PdfText &pdf, int first, int count
     return part;
 }
 
-// Whether the workbook keeps the cell's value as a text: what is neither a plain number nor a
-// date, or what its cell keeps as typed.
+// Whether the workbook keeps the value of a cell paper prints as "###" as a text: a code, or what
+// its cell keeps as typed; a number or a date in any form goes as the number it spells.
 bool writtenAsText(const Cell &cell)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,14})(\\.\\d+)?$"));
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return cell.format.numType == 7 || !(number.match(cell.text).hasMatch() || date.match(cell.text).hasMatch());
+    cellvalue::Reading reading;
+    return cell.format.numType == 7 || !cellvalue::read(cell.text, &reading);
 }
 
 } // namespace
@@ -161,6 +162,8 @@ private slots:
     void officeShowsEveryValueOnceWidened();
     void officePrintsNothingUnderTheLeastSize_data();
     void officePrintsNothingUnderTheLeastSize();
+    void workbookWritesNothingUnderTheLeastSize_data();
+    void workbookWritesNothingUnderTheLeastSize();
     void exportAsksAsPrintAsks_data();
     void exportAsksAsPrintAsks();
     void screenMarksWhatPaperCuts_data();
@@ -667,6 +670,37 @@ void tst_ExportCheck::officePrintsNothingUnderTheLeastSize()
             small << QStringLiteral("page %1 \"%2\" at %3 pt").arg(t.page + 1).arg(t.text).arg(t.points);
     }
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::workbookWritesNothingUnderTheLeastSize_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// Every text and value the workbook holds is written at the least size our print uses or larger:
+// a reader printing it at the sheet's own scale shows nothing smaller than paper does.
+void tst_ExportCheck::workbookWritesNothingUnderTheLeastSize()
+{
+    QFETCH(int, index);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
+    const xlrdread::Run read = xlrdread::run(python, QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for sheet in book.sheets():
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                continue
+            points = book.font_list[book.xf_list[cell.xf_index].font_index].height / 20.0
+            if points < float(sys.argv[2]):
+                print('%s (%d, %d) "%s" at %g pt' % (sheet.name, c + 1, r + 1, cell.value, points))
+)"),
+        m_cases[index].workbook, {QString::number(CellPainter::PaperFloorPoints)});
+    QVERIFY2(read.ok, read.error.constData());
+    QVERIFY2(read.output.isEmpty(), qPrintable(read.output));
 }
 
 void tst_ExportCheck::exportAsksAsPrintAsks_data()
