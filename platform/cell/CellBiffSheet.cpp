@@ -323,6 +323,15 @@ private:
     Widths *m_last = nullptr;
 };
 
+// The size a cell's text is written at when nothing shrinks it: its own, never under the least
+// size our print uses. A sheet fitted to a page narrower than itself has every font scaled down
+// with its columns (a 6 pt name on a form a fifth wider than its page comes out at 4.75 pt);
+// paper never prints a text under its floor, and neither is one written under it.
+double writtenPoints(const CellWorkbook &book, const CellFormat &f)
+{
+    return std::max(f.fontSize > 0 ? f.fontSize : double(book.defaultFontSize), CellPainter::PaperFloorPoints);
+}
+
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
 // at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
@@ -424,7 +433,7 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const CellFormat &f = cell.format;
             const QString family
                 = book.fonts.value(f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font);
-            const double own = f.fontSize > 0 ? f.fontSize : book.defaultFontSize;
+            const double own = writtenPoints(book, f);
             const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
             const auto need = [&](int lines, double points) {
                 return int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
@@ -564,6 +573,28 @@ int CellBiffStrings::add(const QString &text)
     return unique.size() - 1;
 }
 
+QVector<QPoint> CellBiffSheet::cutTexts(const CellSheet &s)
+{
+    QVector<QPoint> out;
+    const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
+    for (int r = 1; r <= rows && r <= s.cellRows.size(); ++r) {
+        if (s.cellRows[r - 1].isEmpty())
+            continue;
+        for (int c = 1; c <= cols; ++c) {
+            const Cell &cell = s.cell(c, r);
+            if (cell.text.size() <= CellBiffStream::MaxCellText)
+                continue; // the most a line break written as one character can save
+            const int m = s.mergeAt(c, r);
+            if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r))
+                continue;
+            const Value v = valueOf(cell);
+            if (v.kind == Value::Text && v.text.size() < cell.text.size() - cell.text.count(QLatin1String("\r\n")))
+                out.append(QPoint(c, r));
+        }
+    }
+    return out;
+}
+
 QString CellBiffSheet::headerCodes(const QString &text)
 {
     QString out;
@@ -660,6 +691,8 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                         fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
                     }
                 }
+                if (v.kind != Value::None && fit.points <= 0)
+                    fit.points = writtenPoints(book, cell.format);
                 const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;
                 rec.u16(r - 1).u16(c - 1).u16(xf);

@@ -164,6 +164,8 @@ private slots:
     void officePrintsNothingUnderTheLeastSize();
     void workbookWritesNothingUnderTheLeastSize_data();
     void workbookWritesNothingUnderTheLeastSize();
+    void lotNameAtTheFloorWrittenAtIt_data();
+    void lotNameAtTheFloorWrittenAtIt();
     void exportAsksAsPrintAsks_data();
     void exportAsksAsPrintAsks();
     void screenMarksWhatPaperCuts_data();
@@ -701,6 +703,76 @@ for sheet in book.sheets():
         m_cases[index].workbook, {QString::number(CellPainter::PaperFloorPoints)});
     QVERIFY2(read.ok, read.error.constData());
     QVERIFY2(read.output.isEmpty(), qPrintable(read.output));
+}
+
+void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
+{
+    QTest::addColumn<QString>("reading"); // pasted into the lot's first measured cell, if any
+    QTest::newRow("demo lot") << QString();
+    QTest::newRow("beside a 14-digit reading") << QStringLiteral("13800000019562");
+}
+
+// The demo lot as the program leaves it: its row of signatures fitted down to 6 pt, the lowest
+// size the tab gives a filled cell, on a form wider than its page. Exported through 导出 → Excel,
+// the name is written at 6 pt or more, and the office suite prints nothing of the lot under the
+// least size our print uses.
+void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt()
+{
+    QFETCH(QString, reading);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
+    const QString file = QStringLiteral("demo-tpl-01.ydk");
+    QByteArray document, config;
+    QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
+    const QString folder = m_temp.filePath(QStringLiteral("lot-%1/Edit").arg(reading.isEmpty() ? 0 : 1));
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + file;
+    QVERIFY(writeTableFile(document, config, path));
+    auto source = YDKPrintPreviewDlg::loadTableControl(path, nullptr);
+    QVERIFY(source);
+    CellControl *control = cellOf(source.get());
+    fill(control, config, Filling::Demo);
+    CellWorkbook book = control->workbook();
+    CellSheet &s = book.sheets[0];
+    s.cell(6, 25).text = QStringLiteral("韩雪");
+    for (int c = 6; c <= 12; ++c)
+        s.cell(c, 25).format.fontSize = 6;
+    if (!reading.isEmpty())
+        s.cell(7, 10).text = reading;
+    control->setWorkbook(book);
+    const QString workbook = m_temp.filePath(QStringLiteral("lot-%1.xls").arg(reading.isEmpty() ? 0 : 1));
+    QCOMPARE(YDKPrintExport::exportTable(source.get(), path, workbook, YDKPrintExport::Format::Workbook), 1);
+
+    const xlrdread::Run read = xlrdread::run(python, QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        cell = sheet.cell(r, c)
+        points = book.font_list[book.xf_list[cell.xf_index].font_index].height / 20.0
+        if cell.ctype not in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) and (points < 6 or cell.value == sys.argv[2]):
+            print('(%d, %d) "%s" at %g pt' % (c + 1, r + 1, cell.value, points))
+)"),
+        workbook, {QStringLiteral("韩雪")});
+    QVERIFY2(read.ok, read.error.constData());
+    QVERIFY2(read.output.startsWith(QStringLiteral("(6, 25) \"韩雪\" at ")) && !read.output.contains(QLatin1Char('\n')),
+        qPrintable(read.output));
+
+    const QString office = m_temp.filePath(QStringLiteral("lot-office"));
+    const officeconversion::Run run = officeconversion::convert(
+        m_temp.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), office, {workbook});
+    if (!run.installed)
+        return;
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QStringList small;
+    for (const printcheck::SizedText &t :
+        printcheck::readSizes(QDir(office).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
+        if (t.points < printcheck::leastOfficePoints(t.text))
+            small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
+    }
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 void tst_ExportCheck::exportAsksAsPrintAsks_data()
