@@ -707,9 +707,9 @@ for sheet in book.sheets():
 
 void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
 {
-    QTest::addColumn<QString>("reading"); // pasted into the lot's first measured cell, if any
-    QTest::newRow("demo lot") << QString();
-    QTest::newRow("beside a 14-digit reading") << QStringLiteral("13800000019562");
+    QTest::addColumn<int>("filling");
+    QTest::newRow("demo lot") << int(Filling::Demo);
+    QTest::newRow("with readings, a 14-digit one among them") << int(Filling::Readings);
 }
 
 // The demo lot as the program leaves it: its row of signatures fitted down to 6 pt, the lowest
@@ -718,30 +718,28 @@ void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
 // least size our print uses.
 void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt()
 {
-    QFETCH(QString, reading);
+    QFETCH(int, filling);
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!xlrdread::installed(python))
         QSKIP("python3-xlrd is not installed");
     const QString file = QStringLiteral("demo-tpl-01.ydk");
     QByteArray document, config;
     QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
-    const QString folder = m_temp.filePath(QStringLiteral("lot-%1/Edit").arg(reading.isEmpty() ? 0 : 1));
+    const QString folder = m_temp.filePath(QStringLiteral("lot-%1/Edit").arg(filling));
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + file;
     QVERIFY(writeTableFile(document, config, path));
     auto source = YDKPrintPreviewDlg::loadTableControl(path, nullptr);
     QVERIFY(source);
     CellControl *control = cellOf(source.get());
-    fill(control, config, Filling::Demo);
+    fill(control, config, Filling(filling));
     CellWorkbook book = control->workbook();
     CellSheet &s = book.sheets[0];
     s.cell(6, 25).text = QStringLiteral("韩雪");
     for (int c = 6; c <= 12; ++c)
         s.cell(c, 25).format.fontSize = 6;
-    if (!reading.isEmpty())
-        s.cell(7, 10).text = reading;
     control->setWorkbook(book);
-    const QString workbook = m_temp.filePath(QStringLiteral("lot-%1.xls").arg(reading.isEmpty() ? 0 : 1));
+    const QString workbook = m_temp.filePath(QStringLiteral("lot-%1.xls").arg(filling));
     QCOMPARE(YDKPrintExport::exportTable(source.get(), path, workbook, YDKPrintExport::Format::Workbook), 1);
 
     const xlrdread::Run read = xlrdread::run(python, QStringLiteral(R"(
