@@ -601,9 +601,13 @@ static QHash<int, QString> officeRows(const QString &pdf)
     if (marks.isEmpty())
         return rows;
     QMap<int, QMap<double, QString>> words; // by row, by left edge
-    for (const printcheck::Word &w : qAsConst(left)) {
+    for (printcheck::Word w : qAsConst(left)) {
         if (w.box.left() >= markLeft)
             continue;
+        // The suite keeps a text clipped at its column whole in the text layer: only what lies
+        // left of the next column shows.
+        if (w.box.right() > markLeft && w.box.width() > 0)
+            w.text.truncate(int(w.text.size() * (markLeft - w.box.left()) / w.box.width()));
         const double y = w.box.center().y();
         auto nearest = marks.lowerBound(y);
         if (nearest == marks.end() || (nearest != marks.begin() && y - std::prev(nearest).key() < nearest.key() - y))
