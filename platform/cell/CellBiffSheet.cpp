@@ -325,7 +325,7 @@ private:
 
 // The size a cell's text is written at when nothing shrinks it: its own, never under the least
 // size our print uses. A sheet fitted to a page narrower than itself has every font scaled down
-// with its columns (a 6 pt name on a form a fifth wider than its page comes out at 4.75 pt);
+// with its columns (a 6 pt name on a form a quarter wider than its page comes out at 4.75 pt);
 // paper never prints a text under its floor, and neither is one written under it.
 double writtenPoints(const CellWorkbook &book, const CellFormat &f)
 {
@@ -677,9 +677,12 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                         // the number it spells, under a format that shows it as typed, so a
                         // reader shows it whole or as "###", never cut at its column into
                         // another value. A code stays a text, cut at its column and whole once
-                        // the column is widened; no format hides either.
+                        // the column is widened; no format hides either. A cell that keeps its
+                        // digits as typed holds a code (a serial number), or a date the date
+                        // pop-up wrote, which is no code.
                         cellvalue::Reading reading;
-                        if (cell.format.numType != TextNumberType && cellvalue::read(v.text, &reading)) {
+                        if (cellvalue::read(v.text, &reading)
+                            && (reading.date || cell.format.numType != TextNumberType)) {
                             v.kind = Value::Number;
                             v.number = reading.number;
                             v.format = reading.format;

@@ -438,6 +438,7 @@ struct ValueForm
     double value; // a date's as its serial; unused for a text
     QString format;
     QString shown; // squeezed
+    int numType = 0; // 7: a cell that keeps its digits as typed, as the date pop-up's
 };
 
 static double serialOf(const QDate &date, int hour = 0, int minute = 0, double second = 0)
@@ -485,6 +486,10 @@ static const QVector<ValueForm> &valueForms()
                 QStringLiteral("yyyy\"年\"mm\"月\"dd\"日\"h\"时\"mm\"分\""), QStringLiteral("2026年12月14日9时30分")},
             {"time", QStringLiteral("09:30:15.25"), "date", serialOf(QDate(1899, 12, 30), 9, 30, 15.25),
                 QStringLiteral("hh:mm:ss.00"), QStringLiteral("09:30:15.25")},
+            {"date the date pop-up wrote", QStringLiteral("2026年12月14日"), "date", serialOf(day),
+                QStringLiteral("yyyy\"年\"mm\"月\"dd\"日\""), QStringLiteral("2026年12月14日"), 7},
+            {"number kept as text", QStringLiteral("13912345678"), "text", 0, QString(), QStringLiteral("13912345678"),
+                7},
             {"code", QStringLiteral("HRB400E-2023-0158"), "text", 0, QString(), QStringLiteral("HRB400E-2023-0158")},
             {"leading zero", QStringLiteral("0012345678"), "text", 0, QString(), QStringLiteral("0012345678")},
             {"more digits than a double holds", QStringLiteral("1234567890123456"), "text", 0, QString(),
@@ -512,6 +517,7 @@ static CellWorkbook formsBook()
         s.cell(1, row).text = forms[k].typed;
         s.cell(1, row).format.fontSize = 10.5;
         s.cell(1, row).format.textStyle = 2;
+        s.cell(1, row).format.numType = forms[k].numType;
         s.cell(2, row).text = QStringLiteral("R%1").arg(row);
         s.cell(3, row).text = QStringLiteral("filled");
     }

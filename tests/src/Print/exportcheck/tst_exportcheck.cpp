@@ -131,12 +131,12 @@ printcheck::PdfText pagesOf(const printcheck::PdfText &pdf, int first, int count
     return part;
 }
 
-// Whether the workbook keeps the value of a cell paper prints as "###" as a text: a code, or what
-// its cell keeps as typed; a number or a date in any form goes as the number it spells.
+// Whether the workbook keeps the value of a cell paper prints as "###" as a text: a code, or a
+// number its cell keeps as typed; a number or a date in any form goes as the number it spells.
 bool writtenAsText(const Cell &cell)
 {
     cellvalue::Reading reading;
-    return cell.format.numType == 7 || !cellvalue::read(cell.text, &reading);
+    return !cellvalue::read(cell.text, &reading) || (cell.format.numType == 7 && !reading.date);
 }
 
 } // namespace
