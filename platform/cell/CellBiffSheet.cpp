@@ -8,6 +8,7 @@
 #include "CellPrintLayout.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
+#include "CellValueReading.h"
 #include "CellWorkbook.h"
 #include "CellWrapKey.h"
 
@@ -197,21 +198,6 @@ Value valueOf(const Cell &cell)
     return v;
 }
 
-// A date as the program's date pop-up writes it ("2026-12-14"), as a reader's date: days since
-// 1899-12-30, shown with the same digits. Readers count a day too many before March 1900.
-constexpr char DateFormat[] = "yyyy-mm-dd";
-
-bool writtenDate(const QString &text, double *serial)
-{
-    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-        return false;
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid() || date < QDate(1900, 3, 1))
-        return false;
-    *serial = double(QDate(1899, 12, 30).daysTo(date));
-    return true;
-}
-
 // Which values paper prints as "###" and which texts it cuts, in the cell paper gives them (the
 // sheet fitted to its page as the print fits it). A number or date too wide for its cell even at
 // the least printed size prints as "###": a reader shows "###" for a number too wide at its size,
@@ -337,6 +323,15 @@ private:
     Widths *m_last = nullptr;
 };
 
+// The size a cell's text is written at when nothing shrinks it: its own, never under the least
+// size our print uses. A sheet fitted to a page narrower than itself has every font scaled down
+// with its columns (a 6 pt name on a form a quarter wider than its page comes out at 4.75 pt);
+// paper never prints a text under its floor, and neither is one written under it.
+double writtenPoints(const CellWorkbook &book, const CellFormat &f)
+{
+    return std::max(f.fontSize > 0 ? f.fontSize : double(book.defaultFontSize), CellPainter::PaperFloorPoints);
+}
+
 // What a reader needs to show every wrapped text whole. Our screen and print shrink a text that
 // does not fit its cell; a reader only shrinks a text it does not wrap, and clips a wrapped one
 // at the row's edges. So a wrapped text our print shrinks is written at the size it prints at,
@@ -438,7 +433,7 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             const CellFormat &f = cell.format;
             const QString family
                 = book.fonts.value(f.font < 0 || f.font >= book.fonts.size() ? book.defaultFont : f.font);
-            const double own = f.fontSize > 0 ? f.fontSize : book.defaultFontSize;
+            const double own = writtenPoints(book, f);
             const bool bold = f.fontStyle & 2, italic = f.fontStyle & 4;
             const auto need = [&](int lines, double points) {
                 return int(std::ceil(lines * measurer.lineHeight(family, points, bold, italic) * ReaderLineHeight));
@@ -578,6 +573,28 @@ int CellBiffStrings::add(const QString &text)
     return unique.size() - 1;
 }
 
+QVector<QPoint> CellBiffSheet::cutTexts(const CellSheet &s)
+{
+    QVector<QPoint> out;
+    const int rows = std::min(s.rows, MaxRows), cols = std::min(s.cols, MaxCols);
+    for (int r = 1; r <= rows && r <= s.cellRows.size(); ++r) {
+        if (s.cellRows[r - 1].isEmpty())
+            continue;
+        for (int c = 1; c <= cols; ++c) {
+            const Cell &cell = s.cell(c, r);
+            if (cell.text.size() <= CellBiffStream::MaxCellText)
+                continue; // the most a line break written as one character can save
+            const int m = s.mergeAt(c, r);
+            if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r))
+                continue;
+            const Value v = valueOf(cell);
+            if (v.kind == Value::Text && v.text.size() < cell.text.size() - cell.text.count(QLatin1String("\r\n")))
+                out.append(QPoint(c, r));
+        }
+    }
+    return out;
+}
+
 QString CellBiffSheet::headerCodes(const QString &text)
 {
     QString out;
@@ -650,23 +667,26 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 const Cell &cell = s.cell(c, r);
                 Value v = covered ? Value() : valueOf(cell);
                 CellBiffStyles::Fit fit = layout.fit(cell, v, c, r);
-                double serial = 0;
-                const bool date
-                    = v.kind == Value::Text && cell.format.numType != TextNumberType && writtenDate(v.text, &serial);
                 const CellRange at = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
-                if ((v.kind == Value::Number || date) && paperOf().hashed(at, c, r)) {
-                    if (date) {
-                        v.kind = Value::Number;
-                        v.number = serial;
-                        v.format = QLatin1String(DateFormat);
-                    }
+                if (v.kind == Value::Number && paperOf().hashed(at, c, r)) {
                     fit = CellBiffStyles::Fit {false, 0, false};
                 } else if (v.kind == Value::Text && layout.crowded.contains(ReaderLayout::key(c, r))) {
                     if (celltext::isOneValue(v.text) && paperOf().hashed(at, c, r)) {
-                        // A code or a number kept as text that paper prints as "###": shrunk, a
-                        // reader would show it whole as a hairline. At its size on one line it
-                        // shows cut at its column, and whole once the column is widened; no
-                        // format hides it.
+                        // A value paper prints as "###", at its size on one line: shrunk, a
+                        // reader would show it whole as a hairline. A number or a date goes as
+                        // the number it spells, under a format that shows it as typed, so a
+                        // reader shows it whole or as "###", never cut at its column into
+                        // another value. A code stays a text, cut at its column and whole once
+                        // the column is widened; no format hides either. A cell that keeps its
+                        // digits as typed holds a code (a serial number), or a date the date
+                        // pop-up wrote, which is no code.
+                        cellvalue::Reading reading;
+                        if (cellvalue::read(v.text, &reading)
+                            && (reading.date || cell.format.numType != TextNumberType)) {
+                            v.kind = Value::Number;
+                            v.number = reading.number;
+                            v.format = reading.format;
+                        }
                         fit = CellBiffStyles::Fit {false, 0, false};
                     } else if (layout.tight.contains(ReaderLayout::key(c, r)) && paperOf().cut(at, c, r)) {
                         // Over lines at the least size from the cell's top, as paper prints it: a
@@ -674,6 +694,8 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                         fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
                     }
                 }
+                if (v.kind != Value::None && fit.points <= 0)
+                    fit.points = writtenPoints(book, cell.format);
                 const int xf = styles.cellFormat(s, c, r, v.format, fit);
                 CellBiffRecord rec;
                 rec.u16(r - 1).u16(c - 1).u16(xf);

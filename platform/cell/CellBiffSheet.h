@@ -4,13 +4,16 @@
 #pragma once
 
 #include <QHash>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class CellBiffDrawing;
 class CellBiffStream;
 class CellBiffStyles;
+class CellSheet;
 class CellWorkbook;
 
 // The texts of every sheet, shared through the workbook's string table.
@@ -31,6 +34,10 @@ constexpr int MaxCols = 256;
 // paper: book fitted as the print fits it (may be null: then fitted here if a value asks).
 void write(const CellWorkbook &book, int sheet, const QSize &fit, CellBiffStyles &styles, CellBiffStrings &strings,
     const CellBiffDrawing &drawing, CellBiffStream &out, const CellWorkbook *paper = nullptr);
+
+// The cells of sheet s whose text the workbook cuts to the format's limit for a cell
+// (CellBiffStream::MaxCellText characters, a line break counted as one), (column, row) from 1.
+QVector<QPoint> cutTexts(const CellSheet &s);
 
 // A header or footer part in the format's codes: page, pages, date, time and sheet name keep
 // their meaning, any other "&" stays a plain character.

@@ -1,4 +1,5 @@
 // Files and document settings.
+#include "CellBiffSheet.h"
 #include "CellDocument.h"
 #include "CellExcelExport.h"
 #include "CellOperations_p.h"
@@ -111,6 +112,20 @@ struct CellOperations::Documents
         return CellExcelExport::write(printed, a.s(0), fits, !(flags & 1), &paper) ? 1 : 0;
     }
 
+    // (sheet): the cells whose text ExportExcelFile cuts to the format's limit for a cell, each
+    // as (column, row, text).
+    static QVariant getExportCutCells(CellControl &x, CellArgs &a)
+    {
+        takeTypedText(x);
+        QVariantList out;
+        if (a.i(0) < 0 || a.i(0) >= x.m_book.sheets.size())
+            return out;
+        const CellSheet &s = x.m_book.sheets[a.i(0)];
+        for (const QPoint &at : CellBiffSheet::cutTexts(s))
+            out.append(QVariant(QVariantList {at.x(), at.y(), s.cell(at.x(), at.y()).text}));
+        return out;
+    }
+
     // Paper's column widths, row heights and font sizes into sheet, where paper holds the same
     // cells: paper's copy of them differs in their sizes alone, so its rows are shared, not
     // copied (a table of 100 000 rows is written without another copy of its cells).
@@ -140,6 +155,7 @@ CellOperations::Table CellOperations::documents()
         {"ExportExcelFile", 1, Reads, &Documents::exportExcelFile},
         {"ExportExcelFile", 2, Reads, &Documents::exportExcelFile},
         {"ExportExcelFile", 3, Reads, &Documents::exportExcelFile},
+        {"GetExportCutCells", 1, Reads, &Documents::getExportCutCells},
         {"SetProtectFormula", 1, Changes, &Documents::setProtectFormula},
         {"SetWorkbookReadonly", 1, Changes, &Documents::setWorkbookReadonly},
         // The property: no value reads, one value writes.

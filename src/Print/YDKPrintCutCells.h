@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QAxWidget;
 class QWidget;
 
 namespace YDKPrintCutCells {
@@ -18,5 +19,12 @@ QStringList lines(const QString &table, const QString &sheet, const QVariantList
 
 // true to print: nothing is cut (nothing is asked), or the user chose "确定" over the list.
 bool askPrintAnyway(const QStringList &lines, QWidget *parent);
+
+// The listed cells of every sheet of control whose text a workbook holds only in part
+// (GetExportCutCells), table naming them as in lines.
+QStringList exportLines(QAxWidget *control, const QString &table);
+
+// true to export: no text is cut (nothing is asked), or the user chose "确定" over the list.
+bool askExportAnyway(const QStringList &lines, QWidget *parent);
 
 } // namespace YDKPrintCutCells

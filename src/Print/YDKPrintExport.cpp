@@ -85,6 +85,13 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
     if (target.isEmpty())
         return exportFailedWith(reason, QStringLiteral("没有文件名"));
     const QString name = control->dynamicCall("PrintGetTableName()").toString();
+    // Named as the print names it: the table's name, else its file's.
+    const QString table = !name.isEmpty() ? name : QFileInfo(tablePath).completeBaseName();
+    // A workbook's cell holds at most 32 767 characters: a longer text is named before anything
+    // is laid out, as a print names the texts it cuts.
+    if (format == Format::Workbook
+        && !YDKPrintCutCells::askExportAnyway(YDKPrintCutCells::exportLines(control, table), control->window()))
+        return Cancelled;
 
     // A copy of what the tab shows, unsaved edits included (the table file and its upload queue
     // stay as they are), every sheet fitted once as a print fits it; the writing paginates it.
@@ -105,8 +112,6 @@ int exportTable(QAxWidget *control, const QString &tablePath, const QString &tar
         QList<int> sheets;
         for (int s = 0; s < fitted->dynamicCall("GetTotalSheets()").toInt(); ++s)
             sheets.append(s);
-        // Named as the print names it: the table's name, else its file's.
-        const QString table = !name.isEmpty() ? name : QFileInfo(tablePath).completeBaseName();
         if (!YDKPrintCutCells::askPrintAnyway(
                 YDKPrintPreviewDlg::cutCellLines(fitted.get(), table, sheets), control->window()))
             return Cancelled;

@@ -14,8 +14,9 @@ enum class Format { Workbook, Pdf };
 // Writes what control shows (unsaved edits included; nothing is saved into the table, whose file
 // is tablePath) to target, replacing it. Each sheet is fitted once and paginated once. Answers
 // 1 written, 0 not (target then untouched); reason, when given, then receives why, in words for
-// the user. A PDF export asks first, as 打印 does, when texts would be cut at their cells' edges
-// (the box's parent is control's window); Cancelled when the user goes back to the table.
+// the user. A PDF export asks first, as 打印 does, when texts would be cut at their cells' edges,
+// and a workbook export when texts are longer than a workbook's cell holds (the box's parent is
+// control's window); Cancelled when the user goes back to the table.
 constexpr int Cancelled = -1;
 int exportTable(
     QAxWidget *control, const QString &tablePath, const QString &target, Format format, QString *reason = nullptr);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "CellBiffSheet.h"
+#include "CellBiffStyles.h"
 #include "CellControl.h"
 #include "CellExcelExport.h"
+#include "CellPaginator.h"
 #include "CellPainter.h"
 #include "CellPrintLayout.h"
 #include "CellWorkbook.h"
@@ -232,6 +234,10 @@ private slots:
     void readersShowHashesWherePaperDoes();
     void officePrintsHashesWherePaperDoes();
     void officeShowsACutTextsBeginning();
+    void readersKeepEveryFormPaperHashes_data();
+    void readersKeepEveryFormPaperHashes();
+    void officePrintsEveryFormWholeOrHashed_data();
+    void officePrintsEveryFormWholeOrHashed();
     void officeShowsEveryValueOnceWidened();
     void officePrintsNothingUnderTheLeastSize();
     void longestTextIsCutAtTheLimit();
@@ -262,6 +268,8 @@ private:
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
     QString cutForm();
+    // Every form of a value alone in a cell too narrow for it, exported once.
+    QString formsForm();
     // The sweep of values in columns of every width, exported at paper's sizes.
     QString sweepForm();
     // The form of texts longer than a cell may hold, exported once.

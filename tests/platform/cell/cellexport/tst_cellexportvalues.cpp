@@ -425,3 +425,272 @@ void tst_CellExport::officePrintsNothingUnderTheLeastSize()
     }
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
+
+// Every form a value alone is typed in, each too wide for its 6 mm cell even at the least size,
+// so paper prints it as "###", beside a filled cell (a reader lets a text run on into an empty
+// one): how a reader must keep it (a number, a date, or a code as a text), what it must read, and
+// what the office suite shows of it once its column is wide enough.
+struct ValueForm
+{
+    const char *name;
+    QString typed;
+    const char *kind; // "number", "date" or "text"
+    double value; // a date's as its serial; unused for a text
+    QString format;
+    QString shown; // squeezed
+    int numType = 0; // 7: a cell that keeps its digits as typed, as the date pop-up's
+};
+
+static double serialOf(const QDate &date, int hour = 0, int minute = 0, double second = 0)
+{
+    return QDate(1899, 12, 30).daysTo(date) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+static const QVector<ValueForm> &valueForms()
+{
+    static const QVector<ValueForm> forms = [] {
+        const QDate day(2026, 12, 14);
+        const QDate thisYear(QDate::currentDate().year(), 12, 14);
+        return QVector<ValueForm> {
+            {"grouped by commas", QStringLiteral("1,234,567.89"), "number", 1234567.89, QStringLiteral("#,##0.00"),
+                QStringLiteral("1,234,567.89")},
+            {"grouped by spaces", QStringLiteral("1 234 567.25"), "number", 1234567.25, QStringLiteral("0 000 000.00"),
+                QStringLiteral("1234567.25")},
+            {"full width", QStringLiteral("１２３４５６７８．５"), "number", 12345678.5, QStringLiteral("00000000.0"),
+                QStringLiteral("12345678.5")},
+            {"full width grouped", QStringLiteral("１，２３４，５６７"), "number", 1234567, QStringLiteral("#,##0"),
+                QStringLiteral("1,234,567")},
+            {"negative grouped", QStringLiteral("-1,234,567"), "number", -1234567, QStringLiteral("#,##0"),
+                QStringLiteral("-1,234,567")},
+            {"plus sign", QStringLiteral("+12345678.9"), "number", 12345678.9, QStringLiteral("\"+\"00000000.0"),
+                QStringLiteral("+12345678.9")},
+            {"percent", QStringLiteral("12345678.5%"), "number", 123456.785, QStringLiteral("00000000.0%"),
+                QStringLiteral("12345678.5%")},
+            {"exponent", QStringLiteral("1.2345678e-12"), "number", 1.2345678e-12, QStringLiteral("0.0000000E-00"),
+                QStringLiteral("1.2345678E-12")},
+            {"plain ASCII", QStringLiteral("13812345678"), "number", 13812345678.0, QStringLiteral("0"),
+                QStringLiteral("13812345678")},
+            {"date written out", QStringLiteral("2026年12月14日"), "date", serialOf(day),
+                QStringLiteral("yyyy\"年\"mm\"月\"dd\"日\""), QStringLiteral("2026年12月14日")},
+            {"date with hyphens", QStringLiteral("2026-12-14"), "date", serialOf(day), QStringLiteral("yyyy-mm-dd"),
+                QStringLiteral("2026-12-14")},
+            {"date with slashes", QStringLiteral("2026/12/14"), "date", serialOf(day),
+                QStringLiteral("yyyy\"/\"mm\"/\"dd"), QStringLiteral("2026/12/14")},
+            {"full-width date", QStringLiteral("２０２６．１２．１４"), "date", serialOf(day),
+                QStringLiteral("yyyy\".\"mm\".\"dd"), QStringLiteral("2026.12.14")},
+            {"month and day", QStringLiteral("12月14日 09:30"), "date", serialOf(thisYear, 9, 30),
+                QStringLiteral("mm\"月\"dd\"日\"\" \"hh:mm"), QStringLiteral("12月14日09:30")},
+            {"date with time", QStringLiteral("2026-12-14 09:30"), "date", serialOf(day, 9, 30),
+                QStringLiteral("yyyy-mm-dd\" \"hh:mm"), QStringLiteral("2026-12-1409:30")},
+            {"date and time written out", QStringLiteral("2026年12月14日9时30分"), "date", serialOf(day, 9, 30),
+                QStringLiteral("yyyy\"年\"mm\"月\"dd\"日\"h\"时\"mm\"分\""), QStringLiteral("2026年12月14日9时30分")},
+            {"time", QStringLiteral("09:30:15.25"), "date", serialOf(QDate(1899, 12, 30), 9, 30, 15.25),
+                QStringLiteral("hh:mm:ss.00"), QStringLiteral("09:30:15.25")},
+            {"date the date pop-up wrote", QStringLiteral("2026年12月14日"), "date", serialOf(day),
+                QStringLiteral("yyyy\"年\"mm\"月\"dd\"日\""), QStringLiteral("2026年12月14日"), 7},
+            {"number kept as text", QStringLiteral("13912345678"), "text", 0, QString(), QStringLiteral("13912345678"),
+                7},
+            {"code", QStringLiteral("HRB400E-2023-0158"), "text", 0, QString(), QStringLiteral("HRB400E-2023-0158")},
+            {"leading zero", QStringLiteral("0012345678"), "text", 0, QString(), QStringLiteral("0012345678")},
+            {"more digits than a double holds", QStringLiteral("1234567890123456"), "text", 0, QString(),
+                QStringLiteral("1234567890123456")},
+        };
+    }();
+    return forms;
+}
+
+// Row k holds form k in column 1, 6 mm wide, and its mark "Rk" in column 2; column 3 fills the
+// page's width. The forms' cells wrap, so paper widens no column for them: a value never breaks
+// into lines, and prints as "###" there.
+static CellWorkbook formsBook()
+{
+    CellWorkbook book;
+    CellSheet &s = book.sheets[0];
+    const QVector<ValueForm> &forms = valueForms();
+    s.resize(forms.size(), 3);
+    s.colWidths[1] = 60;
+    s.colWidths[2] = 100;
+    s.colWidths[3] = 2090 - book.print.margins[0] - book.print.margins[2] - 160;
+    for (int k = 0; k < forms.size(); ++k) {
+        const int row = k + 1;
+        s.rowHeights[row] = 70;
+        s.cell(1, row).text = forms[k].typed;
+        s.cell(1, row).format.fontSize = 10.5;
+        s.cell(1, row).format.textStyle = 2;
+        s.cell(1, row).format.numType = forms[k].numType;
+        s.cell(2, row).text = QStringLiteral("R%1").arg(row);
+        s.cell(3, row).text = QStringLiteral("filled");
+    }
+    return book;
+}
+
+QString tst_CellExport::formsForm()
+{
+    return exportedOnce(QStringLiteral("forms"), formsBook);
+}
+
+void tst_CellExport::readersKeepEveryFormPaperHashes_data()
+{
+    QTest::addColumn<int>("row");
+    for (int k = 0; k < valueForms().size(); ++k)
+        QTest::newRow(valueForms()[k].name) << k + 1;
+}
+
+// A number or a date paper prints as "###" is a number or a date cell of the value it spells,
+// under a format that shows it as typed; a code stays a text.
+void tst_CellExport::readersKeepEveryFormPaperHashes()
+{
+    QFETCH(int, row);
+    const ValueForm &form = valueForms()[row - 1];
+    // Paper's verdict, on the sheet fitted to its page as the print fits it.
+    const CellWorkbook fitted = CellPrintLayout::fittedCopy(formsBook(), 0);
+    const CellPaginator pages(fitted, 0);
+    CellPainter paper(fitted, CellPainter::Paper);
+    paper.setScale(pages.scale());
+    bool hashed = false;
+    paper.printsWhole(
+        QRectF(0, 0, pages.colOffset(2) - pages.colOffset(1), pages.rowOffset(row + 1) - pages.rowOffset(row)),
+        fitted.sheets[0].cell(1, row), nullptr, &hashed);
+    QVERIFY2(hashed,
+        qPrintable(QStringLiteral("paper prints it whole in %1 of %2 tenths: the case shows nothing")
+                       .arg(pages.colOffset(2) - pages.colOffset(1))
+                       .arg(formsBook().sheets[0].colWidths[1])));
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
+    const QString path = formsForm();
+    QVERIFY(!path.isEmpty());
+    const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+cell = book.sheet_by_index(0).cell(int(sys.argv[2]) - 1, 0)
+shown = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+kind = {xlrd.XL_CELL_NUMBER: 'number', xlrd.XL_CELL_DATE: 'date', xlrd.XL_CELL_TEXT: 'text'}.get(cell.ctype, '?')
+print('%s|%r|%s' % (kind, cell.value if kind != 'text' else 0, '' if shown == 'General' else shown))
+)"),
+        path, {QString::number(row)});
+    QVERIFY2(xlrd.ok, xlrd.error.constData());
+    const QStringList read = xlrd.output.split(QLatin1Char('|'));
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read[0], QLatin1String(form.kind));
+    QCOMPARE(read[2], form.format);
+    const double value = read[1].toDouble();
+    QVERIFY2(std::abs(value - form.value) <= std::abs(form.value) * 1e-12 + 1e-9,
+        qPrintable(QStringLiteral("read %1, not %2").arg(read[1]).arg(form.value, 0, 'g', 17)));
+}
+
+// What the office suite prints of each row of the forms left of its mark, squeezed, by row: the
+// words whose middle lies nearer that row's mark than any other's, in their order across the page
+// (a written-out date's digits and characters come out as two lines of the text layer).
+static QHash<int, QString> officeRows(const QString &pdf)
+{
+    QHash<int, QString> rows;
+    const printcheck::PdfText read = printcheck::readWords(pdf);
+    // A text cut at its column runs into its mark in the text layer ("001R19").
+    static const QRegularExpression mark(QStringLiteral("^(.*)R(\\d+)$"));
+    QMap<double, int> marks; // a mark's middle, its row
+    QVector<printcheck::Word> left;
+    double markLeft = 1e9;
+    for (const printcheck::Word &w : read.words) {
+        const QRegularExpressionMatch m = mark.match(w.text);
+        if (m.hasMatch() && w.page == 0 && w.text != QLatin1String("filled")) {
+            marks.insert(w.box.center().y(), m.captured(2).toInt());
+            if (m.captured(1).isEmpty())
+                markLeft = std::min(markLeft, w.box.left());
+            else
+                left.append({m.captured(1), QRectF(w.box.topLeft(), QSizeF(0, w.box.height())), 0});
+        } else if (w.page == 0) {
+            left.append(w);
+        }
+    }
+    if (marks.isEmpty())
+        return rows;
+    QMap<int, QMap<double, QString>> words; // by row, by left edge
+    for (printcheck::Word w : qAsConst(left)) {
+        if (w.box.left() >= markLeft)
+            continue;
+        // The suite keeps a text clipped at its column whole in the text layer: only what lies
+        // left of the next column shows.
+        if (w.box.right() > markLeft && w.box.width() > 0)
+            w.text.truncate(int(w.text.size() * (markLeft - w.box.left()) / w.box.width()));
+        const double y = w.box.center().y();
+        auto nearest = marks.lowerBound(y);
+        if (nearest == marks.end() || (nearest != marks.begin() && y - std::prev(nearest).key() < nearest.key() - y))
+            nearest = std::prev(nearest);
+        words[nearest.value()].insert(w.box.left(), w.text);
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        rows.insert(it.value(), printcheck::squeezed(QStringList(words.value(it.value()).values()).join(QString())));
+    return rows;
+}
+
+// The environment of an office suite that lacks the families the workbook names: it lays the
+// cells out with fonts of its own choosing, as on a recipient's machine without them.
+static QProcessEnvironment withoutNamedFonts(const QDir &folder, const CellWorkbook &book)
+{
+    const QString fonts = folder.filePath(QStringLiteral("fonts-without.conf"));
+    QFile conf(fonts);
+    if (!conf.exists() && conf.open(QIODevice::WriteOnly)) {
+        QByteArray rejected;
+        QStringList families = book.fonts;
+        families << CellBiffStyles::baseFamily();
+        for (const QString &family : qAsConst(families)) {
+            rejected += "<pattern><patelt name=\"family\"><string>"
+                + CellBiffStyles::printedFamily(family).toHtmlEscaped().toUtf8() + "</string></patelt></pattern>";
+        }
+        conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                   "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                   "<selectfont><rejectfont><glob>/usr/share/fonts/*/urw-base35/*</glob>"
+                   "<glob>/usr/share/fonts/X11/Type1/*</glob>"
+            + rejected + "</rejectfont></selectfont>\n</fontconfig>\n");
+        conf.close();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
+    return env;
+}
+
+void tst_CellExport::officePrintsEveryFormWholeOrHashed_data()
+{
+    QTest::addColumn<bool>("namedFonts");
+    QTest::newRow("with the fonts the workbook names") << true;
+    QTest::newRow("without them") << false;
+}
+
+// The office suite prints each form paper prints as "###" as "###" or whole, a code cut at its
+// column; never a number or a date cut into a part of itself. Once the column is widened, each
+// shows whole, as typed.
+void tst_CellExport::officePrintsEveryFormWholeOrHashed()
+{
+    QFETCH(bool, namedFonts);
+    const QString path = formsForm();
+    QVERIFY(!path.isEmpty());
+    const QString base = m_dir.filePath(namedFonts ? QStringLiteral("forms-named") : QStringLiteral("forms-without"));
+    QDir().mkpath(base);
+    const QProcessEnvironment env
+        = namedFonts ? officeEnvironment(QDir(base)) : withoutNamedFonts(QDir(base), formsBook());
+    const officeconversion::Run run = officeconversion::convert(QDir(base).filePath(QStringLiteral("profile")),
+        QStringLiteral("pdf"), QDir(base).filePath(QStringLiteral("pdf")), {path}, env);
+    if (!run.installed)
+        QSKIP("the office suite is not installed");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    const officeconversion::PdfBatch widened = officeconversion::printWidened(base, {path}, 20, env);
+    QVERIFY2(widened.run.finished && widened.run.exitCode == 0, qPrintable(widened.run.said));
+
+    const QHash<int, QString> printed = officeRows(QDir(base).filePath(QStringLiteral("pdf/forms.pdf")));
+    const QHash<int, QString> wide = officeRows(widened.pdfOf(path));
+    QStringList faults;
+    for (int k = 0; k < valueForms().size(); ++k) {
+        const ValueForm &form = valueForms()[k];
+        const QString got = printed.value(k + 1), whole = wide.value(k + 1);
+        const bool hashes = !got.isEmpty() && got.count(QLatin1Char('#')) == got.size();
+        const bool text = QLatin1String(form.kind) == QLatin1String("text");
+        const bool fine = hashes || got == form.shown || (text && !got.isEmpty() && form.shown.startsWith(got));
+        if (!fine || !printed.contains(k + 1))
+            faults << QStringLiteral("%1 \"%2\": printed \"%3\"").arg(QLatin1String(form.name), form.typed, got);
+        if (whole != form.shown)
+            faults << QStringLiteral("%1 \"%2\": widened \"%3\"").arg(QLatin1String(form.name), form.typed, whole);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}

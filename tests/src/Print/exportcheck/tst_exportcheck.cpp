@@ -13,7 +13,9 @@
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
 #include "OfficeConversion.h"
+#include "XlrdRead.h"
 
+#include "CellValueReading.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
 #include "YDKMessageBox.h"
@@ -129,13 +131,12 @@ printcheck::PdfText pagesOf(const printcheck::PdfText &pdf, int first, int count
     return part;
 }
 
-// Whether the workbook keeps the cell's value as a text: what is neither a plain number nor a
-// date, or what its cell keeps as typed.
+// Whether the workbook keeps the value of a cell paper prints as "###" as a text: a code, or a
+// number its cell keeps as typed; a number or a date in any form goes as the number it spells.
 bool writtenAsText(const Cell &cell)
 {
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9]\\d{0,14})(\\.\\d+)?$"));
-    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return cell.format.numType == 7 || !(number.match(cell.text).hasMatch() || date.match(cell.text).hasMatch());
+    cellvalue::Reading reading;
+    return !cellvalue::read(cell.text, &reading) || (cell.format.numType == 7 && !reading.date);
 }
 
 } // namespace
@@ -161,6 +162,10 @@ private slots:
     void officeShowsEveryValueOnceWidened();
     void officePrintsNothingUnderTheLeastSize_data();
     void officePrintsNothingUnderTheLeastSize();
+    void workbookWritesNothingUnderTheLeastSize_data();
+    void workbookWritesNothingUnderTheLeastSize();
+    void lotNameAtTheFloorWrittenAtIt_data();
+    void lotNameAtTheFloorWrittenAtIt();
     void exportAsksAsPrintAsks_data();
     void exportAsksAsPrintAsks();
     void screenMarksWhatPaperCuts_data();
@@ -665,6 +670,105 @@ void tst_ExportCheck::officePrintsNothingUnderTheLeastSize()
     for (const printcheck::SizedText &t : sizes) {
         if (t.points < printcheck::leastOfficePoints(t.text))
             small << QStringLiteral("page %1 \"%2\" at %3 pt").arg(t.page + 1).arg(t.text).arg(t.points);
+    }
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+}
+
+void tst_ExportCheck::workbookWritesNothingUnderTheLeastSize_data()
+{
+    samePagesOnEveryRoad_data();
+}
+
+// Every text and value the workbook holds is written at the least size our print uses or larger:
+// a reader printing it at the sheet's own scale shows nothing smaller than paper does.
+void tst_ExportCheck::workbookWritesNothingUnderTheLeastSize()
+{
+    QFETCH(int, index);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
+    const xlrdread::Run read = xlrdread::run(python, QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for sheet in book.sheets():
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                continue
+            points = book.font_list[book.xf_list[cell.xf_index].font_index].height / 20.0
+            if points < float(sys.argv[2]):
+                print('%s (%d, %d) "%s" at %g pt' % (sheet.name, c + 1, r + 1, cell.value, points))
+)"),
+        m_cases[index].workbook, {QString::number(CellPainter::PaperFloorPoints)});
+    QVERIFY2(read.ok, read.error.constData());
+    QVERIFY2(read.output.isEmpty(), qPrintable(read.output));
+}
+
+void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
+{
+    QTest::addColumn<int>("filling");
+    QTest::newRow("demo lot") << int(Filling::Demo);
+    QTest::newRow("with readings, a 14-digit one among them") << int(Filling::Readings);
+}
+
+// The demo lot as the program leaves it: its row of signatures fitted down to 6 pt, the lowest
+// size the tab gives a filled cell, on a form wider than its page. Exported through 导出 → Excel,
+// the name is written at 6 pt or more, and the office suite prints nothing of the lot under the
+// least size our print uses.
+void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt()
+{
+    QFETCH(int, filling);
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!xlrdread::installed(python))
+        QSKIP("python3-xlrd is not installed");
+    const QString file = QStringLiteral("demo-tpl-01.ydk");
+    QByteArray document, config;
+    QVERIFY(readTableFile(kTemplates + QLatin1Char('/') + file, document, config));
+    const QString folder = m_temp.filePath(QStringLiteral("lot-%1/Edit").arg(filling));
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + file;
+    QVERIFY(writeTableFile(document, config, path));
+    auto source = YDKPrintPreviewDlg::loadTableControl(path, nullptr);
+    QVERIFY(source);
+    CellControl *control = cellOf(source.get());
+    fill(control, config, Filling(filling));
+    CellWorkbook book = control->workbook();
+    CellSheet &s = book.sheets[0];
+    s.cell(6, 25).text = QStringLiteral("韩雪");
+    for (int c = 6; c <= 12; ++c)
+        s.cell(c, 25).format.fontSize = 6;
+    control->setWorkbook(book);
+    const QString workbook = m_temp.filePath(QStringLiteral("lot-%1.xls").arg(filling));
+    QCOMPARE(YDKPrintExport::exportTable(source.get(), path, workbook, YDKPrintExport::Format::Workbook), 1);
+
+    const xlrdread::Run read = xlrdread::run(python, QStringLiteral(R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for r in range(sheet.nrows):
+    for c in range(sheet.ncols):
+        cell = sheet.cell(r, c)
+        points = book.font_list[book.xf_list[cell.xf_index].font_index].height / 20.0
+        if cell.ctype not in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) and (points < 6 or cell.value == sys.argv[2]):
+            print('(%d, %d) "%s" at %g pt' % (c + 1, r + 1, cell.value, points))
+)"),
+        workbook, {QStringLiteral("韩雪")});
+    QVERIFY2(read.ok, read.error.constData());
+    QVERIFY2(read.output.startsWith(QStringLiteral("(6, 25) \"韩雪\" at ")) && !read.output.contains(QLatin1Char('\n')),
+        qPrintable(read.output));
+
+    const QString office = m_temp.filePath(QStringLiteral("lot-office"));
+    const officeconversion::Run run = officeconversion::convert(
+        m_temp.filePath(QStringLiteral("office-profile")), QStringLiteral("pdf"), office, {workbook});
+    if (!run.installed)
+        return;
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    QStringList small;
+    for (const printcheck::SizedText &t :
+        printcheck::readSizes(QDir(office).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
+        if (t.points < printcheck::leastOfficePoints(t.text))
+            small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
     }
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }

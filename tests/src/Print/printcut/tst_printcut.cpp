@@ -98,6 +98,8 @@ private slots:
     void remarkWholeOrCutInItsRow();
     void officePrintsWhatPaperPrints();
     void questionNamesCutTextsOnly();
+    void workbookExportNamesTextsItCuts_data();
+    void workbookExportNamesTextsItCuts();
 
 private:
     // A sheet the remark goes into: a template opened as the program opens it, with what a user
@@ -392,6 +394,56 @@ void tst_PrintCut::questionNamesCutTextsOnly()
     QCOMPARE(exportBoxes.texts().first().count(QStringLiteral("列：")), 1);
     QVERIFY2(exportBoxes.texts().first().contains(lines.first()), qPrintable(exportBoxes.texts().first()));
     closeQuietly(m_container);
+}
+
+void tst_PrintCut::workbookExportNamesTextsItCuts_data()
+{
+    QTest::addColumn<int>("length"); // of the remark pasted
+    QTest::addColumn<int>("answer"); // to the question, if one is asked
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("as long as a cell holds") << 32767 << int(QMessageBox::Cancel) << false;
+    QTest::newRow("one character more, exported anyway") << 32768 << int(QMessageBox::Ok) << true;
+    QTest::newRow("40 000 characters, gone back") << 40000 << int(QMessageBox::Cancel) << true;
+}
+
+// 导出 → Excel names a text longer than a workbook's cell holds before it writes anything, as 打印
+// names a text it cuts: 确定 writes the workbook with the text's beginning, 取消 writes nothing.
+void tst_PrintCut::workbookExportNamesTextsItCuts()
+{
+    QFETCH(int, length);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    open(QStringLiteral("demo-tpl-01"));
+    // The clipboard takes at most one cell's text into a cell: the rest is pasted in the cell's
+    // editor, after what the cell holds.
+    const QString remark = remarkOf(length, kWords);
+    paste(remark.left(30000), 7, 8);
+    if (length > 30000) {
+        CellView *shown = view();
+        QTest::keyClick(shown, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != shown);
+        QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(remark.mid(30000));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(7, 8).text.size(), length, 10000);
+    }
+    QAxWidget *source = m_container->getCurrentOcx();
+    const QString xls = m_dir.filePath(QStringLiteral("long-%1.xls").arg(length));
+    YDKMessageBoxScript boxes({answer});
+    const int done = YDKPrintExport::exportTable(source, m_path, xls, YDKPrintExport::Format::Workbook);
+    closeQuietly(m_container);
+    QCOMPARE(boxes.texts().size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(boxes.texts().first().count(QStringLiteral("列：")), 1);
+        QVERIFY2(boxes.texts().first().contains(QStringLiteral("第8行第7列：") + kWords.left(12)),
+            qPrintable(boxes.texts().first().left(300)));
+    }
+    const bool written = !asked || answer == int(QMessageBox::Ok);
+    QCOMPARE(done, written ? 1 : YDKPrintExport::Cancelled);
+    QCOMPARE(QFileInfo::exists(xls), written);
 }
 
 QTEST_MAIN(tst_PrintCut)
