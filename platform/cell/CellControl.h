@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtNumeric>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -387,6 +388,19 @@ private:
         QVector<QPoint> cells;
         QVector<bool> askedRuns;
         bool asked(int row) const { return askedRuns.value((row - 1) / TabRowsAsked); }
+        // The first row of first..last not asked about in the direction of travel (back: the
+        // last), a run at a time; 0 when every one was.
+        int unaskedIn(int first, int last, bool back) const
+        {
+            if (first > last)
+                return 0;
+            const int lo = (first - 1) / TabRowsAsked, hi = (last - 1) / TabRowsAsked;
+            for (int k = back ? hi : lo; back ? k >= lo : k <= hi; k += back ? -1 : 1) {
+                if (!askedRuns.value(k))
+                    return back ? std::min(last, (k + 1) * TabRowsAsked) : std::max(first, k * TabRowsAsked + 1);
+            }
+            return 0;
+        }
     };
     TabStops m_tabStops;
     // Asks TabCells about the rows round row not yet asked about: a run of them, and more runs

@@ -53,11 +53,15 @@ QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
     if (edges.size() != cells.count())
         return {};
     if (bare(edges)) {
-        // Rows without a line belong to a form all the same when lines rule the sheet elsewhere.
-        if (cells.first == 1 && cells.readLast == cells.rows)
-            return {};
-        const QVector<int> sheetEdges = read(1, cells.rows);
-        if (sheetEdges.size() != cells.rows * cells.cols || bare(sheetEdges))
+        // Rows without a line belong to a form all the same when lines rule the sheet elsewhere:
+        // the rows above and below those read.
+        auto lined = [&](int first, int last) {
+            if (first > last)
+                return false;
+            const QVector<int> other = read(first, last);
+            return other.size() == (last - first + 1) * cells.cols && !bare(other);
+        };
+        if (!lined(1, cells.first - 1) && !lined(cells.readLast + 1, cells.rows))
             return {};
     }
     return edges;
@@ -253,6 +257,14 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
               .value<QVector<int>>();
     if (cells.inputs.size() != count || types.size() != count)
         return std::nullopt; // a control that cannot say: every cell takes input
+    // Rows whose every cell is locked or a check cell hold no stop, form or not: a long locked
+    // stretch is passed over without reading its lines or the configuration.
+    const int asked = (cells.last - cells.first + 1) * cells.cols;
+    bool open = false;
+    for (int k = 0; k < asked && !open; ++k)
+        open = types.at(k) != 4 && !locked(cells.inputs.at(k));
+    if (!open)
+        return QPolygon();
     // The form is what its lines rule.
     const QVector<int> edges = formLines(m_control, sheet, cells);
     if (edges.isEmpty())

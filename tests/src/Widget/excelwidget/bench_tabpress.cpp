@@ -69,11 +69,8 @@ bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false)
                 sheet.cell(c, r).format.setInputMode(5);
         }
     }
-    if (!ruled) {
-        table.document = CellDocument::save(book);
-        return true;
-    }
-    const CellBorder thin {2, -1};
+    // The new rows' lines as the row above had them, then each ruled round, or none.
+    const CellBorder thin = ruled ? CellBorder {2, -1} : CellBorder {};
     for (int r = from; r < from + rows; ++r) {
         for (int c = 1; c <= sheet.cols; ++c) {
             sheet.setEdge(CellSheet::Horizontal, c, r, thin);
@@ -81,8 +78,11 @@ bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false)
         }
         sheet.setEdge(CellSheet::Vertical, sheet.cols + 1, r, thin);
     }
-    for (int c = 1; c <= sheet.cols; ++c)
+    for (int c = 1; c <= sheet.cols; ++c) {
+        if (!ruled)
+            sheet.setEdge(CellSheet::Horizontal, c, from, CellBorder {2, -1});
         sheet.setEdge(CellSheet::Horizontal, c, sheet.rows + 1, thin);
+    }
     table.document = CellDocument::save(book);
     return true;
 }
