@@ -217,27 +217,31 @@ void CellControl::userTab(bool back)
             // without stops costs its runs, not its rows, again after each question.
             const QVector<QPoint> &cells = m_tabStops.cells;
             const TabStops &asked = m_tabStops;
+            qint64 &steps = m_tabSearchSteps;
             const int fromRow = std::clamp(from.y(), 1, s.rows);
             int row = fromRow; // the rows up to here in the direction of travel were asked about
             bool wrapped = false;
-            unasked = asked.unaskedIn(fromRow, fromRow, back);
+            unasked = asked.unaskedIn(fromRow, fromRow, back, steps);
             auto it = back ? std::lower_bound(cells.cbegin(), cells.cend(), from, readingOrder)
                            : std::upper_bound(cells.cbegin(), cells.cend(), from, readingOrder);
             while (!unasked && to.isNull()) {
                 if (it == (back ? cells.cbegin() : cells.cend())) {
                     if (wrapped)
                         break;
-                    unasked = back ? asked.unaskedIn(1, row - 1, true) : asked.unaskedIn(row + 1, s.rows, false);
+                    unasked = back ? asked.unaskedIn(1, row - 1, true, steps)
+                                   : asked.unaskedIn(row + 1, s.rows, false, steps);
                     wrapped = true;
                     it = back ? cells.cend() : cells.cbegin();
                     row = back ? s.rows + 1 : 0;
                     continue;
                 }
                 const QPoint cell = back ? *(it - 1) : *it;
+                ++steps;
                 // Round again to the active cell: its row's cells on this side were met first.
                 if (wrapped && (back ? !readingOrder(from, cell) : !readingOrder(cell, from)))
                     break;
-                unasked = back ? asked.unaskedIn(cell.y(), row - 1, true) : asked.unaskedIn(row + 1, cell.y(), false);
+                unasked = back ? asked.unaskedIn(cell.y(), row - 1, true, steps)
+                               : asked.unaskedIn(row + 1, cell.y(), false, steps);
                 if (unasked)
                     break;
                 row = cell.y();
@@ -246,7 +250,8 @@ void CellControl::userTab(bool back)
                 back ? --it : ++it;
             }
             if (!unasked && to.isNull())
-                unasked = back ? asked.unaskedIn(fromRow, row - 1, true) : asked.unaskedIn(row + 1, fromRow, false);
+                unasked = back ? asked.unaskedIn(fromRow, row - 1, true, steps)
+                               : asked.unaskedIn(row + 1, fromRow, false, steps);
         } else {
             // Every cell takes input: the next one along the row, on past its end to the next
             // row, and past the sheet's last cell to its first.

@@ -358,6 +358,15 @@ protected:
     void renumberRun(const QList<YDKCllConfig::CellInfo> &cells, int start);
 
 private:
+    // Whether any line rules a sheet, as userCells last found it, for the document as it was
+    // then (its change count): the questions of one Tab press find it out once.
+    struct SheetLined
+    {
+        int sheet = -1;
+        qulonglong changes = 0;
+        bool lined = false;
+    };
+    mutable SheetLined m_sheetLined;
     void loadSerialCells();
     // The configuration moved its records with a row, column or sheet edit (or its undo): what
     // is kept here by cell follows.

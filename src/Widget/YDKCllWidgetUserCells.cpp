@@ -40,7 +40,8 @@ struct SheetCells
 
 // The ruled edges of the cells read; empty when no line rules any cell of the sheet: such a
 // sheet is no form, every cell of it takes input.
-QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
+// known: whether lines rule the sheet anywhere, when that is known already; set when found out.
+QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells, std::optional<bool> &known)
 {
     auto read = [&](int first, int last) {
         return control->dynamicCall("GetCellEdges(int, int, int, int, int)", 1, first, cells.cols, last, sheet)
@@ -52,19 +53,29 @@ QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
     const QVector<int> edges = read(cells.first, cells.readLast);
     if (edges.size() != cells.count())
         return {};
-    if (bare(edges)) {
-        // Rows without a line belong to a form all the same when lines rule the sheet elsewhere:
-        // the rows above and below those read.
-        auto lined = [&](int first, int last) {
-            if (first > last)
-                return false;
-            const QVector<int> other = read(first, last);
-            return other.size() == (last - first + 1) * cells.cols && !bare(other);
-        };
-        if (!lined(1, cells.first - 1) && !lined(cells.readLast + 1, cells.rows))
-            return {};
+    if (!bare(edges)) {
+        known = true;
+        return edges;
     }
-    return edges;
+    // Rows without a line belong to a form all the same when lines rule the sheet elsewhere.
+    // Looked for from the rows read outwards, twice the rows each time, so a bare stretch beside
+    // its form finds the form's lines at once rather than reading the sheet.
+    for (int above = cells.first - 1, below = cells.readLast + 1, step = 64;
+         !known && (above >= 1 || below <= cells.rows); step *= 2) {
+        for (const bool up : {true, false}) {
+            const int first = up ? qMax(1, above - step + 1) : below;
+            const int last = up ? above : qMin(cells.rows, below + step - 1);
+            if (known || first > last)
+                continue;
+            const QVector<int> other = read(first, last);
+            if (other.size() == (last - first + 1) * cells.cols && !bare(other))
+                known = true;
+            (up ? above : below) = up ? first - 1 : last + 1;
+        }
+    }
+    if (!known)
+        known = false;
+    return *known ? edges : QVector<int>();
 }
 
 // Which merged block holds each cell read, row by row (an index into blocks, or -1).
@@ -266,7 +277,13 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
     if (!open)
         return QPolygon();
     // The form is what its lines rule.
-    const QVector<int> edges = formLines(m_control, sheet, cells);
+    const qulonglong changes = m_control->dynamicCall("GetChangeCount()").toULongLong();
+    std::optional<bool> lined;
+    if (m_sheetLined.sheet == sheet && m_sheetLined.changes == changes)
+        lined = m_sheetLined.lined;
+    const QVector<int> edges = formLines(m_control, sheet, cells, lined);
+    if (lined)
+        m_sheetLined = {sheet, changes, *lined};
     if (edges.isEmpty())
         return std::nullopt;
     const SheetBlocks blocks(blockList, cells);

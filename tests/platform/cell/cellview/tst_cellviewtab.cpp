@@ -290,3 +290,55 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo()
     QCOMPARE(seen, visited);
     QCOMPARE(questions, asked);
 }
+
+void tst_CellView::tabCrossesRowsWithoutStopsByTheirRuns_data()
+{
+    QTest::addColumn<QVariantList>("named"); // of a sheet of 20,000 rows and 3 columns
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QPoint>("landed");
+
+    const QVariantList ends {QPoint(2, 1), QPoint(2, 19990)};
+    QTest::newRow("Tab down the sheet") << ends << QPoint(2, 1) << "Tab" << QPoint(2, 19990);
+    QTest::newRow("Shift+Tab up the sheet") << ends << QPoint(2, 19990) << "Backtab" << QPoint(2, 1);
+    const QVariantList top {QPoint(2, 30), QPoint(2, 40)};
+    QTest::newRow("Tab from the last stop round to the first") << top << QPoint(2, 40) << "Tab" << QPoint(2, 30);
+    QTest::newRow("Shift+Tab from the first stop round to the last")
+        << top << QPoint(2, 30) << "Backtab" << QPoint(2, 40);
+}
+
+// The first press after a change that crosses a long stretch without stops asks about each row
+// once, in few questions, and its search steps over the rows asked a run at a time, not a row at
+// a time again after every question.
+void tst_CellView::tabCrossesRowsWithoutStopsByTheirRuns()
+{
+    QFETCH(QVariantList, named);
+    QFETCH(QPoint, start);
+    QFETCH(QString, key);
+    QFETCH(QPoint, landed);
+    const int rows = 20000;
+    CellWorkbook book;
+    book.sheets[0].resize(rows, 3);
+    Shown s(book);
+    QVector<int> asked(rows + 1, 0);
+    int questions = 0;
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (!name.startsWith(QLatin1String("TabCells(")))
+            return;
+        QVariantList &args = *static_cast<QVariantList *>(argv);
+        ++questions;
+        for (int r = args.value(2).toInt(); r <= args.value(3).toInt() && r <= rows; ++r)
+            ++asked[r];
+        args[1] = named;
+    });
+    QVERIFY(s.ax->dynamicCall("MoveToCell(int, int)", start.x(), start.y()).toInt() == 1);
+    const qint64 steps = s.cell->tabSearchSteps();
+    s.keys(key);
+    QCOMPARE(
+        QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt()), landed);
+    QCOMPARE(*std::max_element(asked.cbegin() + 1, asked.cend()), 1);
+    // Twice the rows each question: 64, 128, … up to the sheet's 20,000.
+    QVERIFY2(questions <= 10, qPrintable(QString::number(questions)));
+    const qint64 stepped = s.cell->tabSearchSteps() - steps;
+    QVERIFY2(stepped <= rows / CellControl::TabRowsAsked * 4, qPrintable(QString::number(stepped)));
+}
