@@ -13,7 +13,8 @@
 // and 5 landings, each run's instructions counted by callgrind as a dump of its own.
 // Last, the press that crosses a long stretch of locked rows right after a change: the lot
 // template over 3,000 locked rows (a far cell locked anew before each press) and over 20,000 (a
-// row inserted before each), ruled and bare; under valgrind each press is a dump of its own.
+// row inserted before each), ruled and bare, and over as many open rows without lines; under
+// valgrind each press is a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -177,9 +178,9 @@ public:
         return true;
     }
 
-    // Presses Tab from the form's last stop over the locked rows below it round to its first
-    // stop, each press the first after a change: a far cell's lock written anew (both modes
-    // lock it) or a row inserted among the locked ones.
+    // Presses Tab from the form's last stop over the rows without stops below it round to its
+    // first stop, each press the first after a change: a far cell's lock written anew (both
+    // modes lock it) or a row inserted among them.
     bool cross(const BenchTable &table, bool insertRow, int rounds)
     {
         Samples crossing;
@@ -209,7 +210,7 @@ public:
             }
             close();
         }
-        m_out << table.name << ": crossed the locked rows on " << moved << " of " << repeats * rounds << " presses\n";
+        m_out << table.name << ": crossed the rows on " << moved << " of " << repeats * rounds << " presses\n";
         m_out.flush();
         if (!underValgrind())
             printCase(m_out, name, crossing.timing());
@@ -313,14 +314,18 @@ int main(int argc, char **argv)
     {
         const char *name;
         int rows;
-        bool ruled, insertRow;
+        bool ruled, insertRow, locked;
     };
+    // Open rows without lines are no stops either: blanks of no form.
     for (const Crossing &c :
-        {Crossing {"locked3000-ruled", 3000, true, false}, Crossing {"locked3000-bare", 3000, false, false},
-            Crossing {"locked20000-ruled", 20000, true, true}, Crossing {"locked20000-bare", 20000, false, true}}) {
+        {Crossing {"locked3000-ruled", 3000, true, false, true}, Crossing {"locked3000-bare", 3000, false, false, true},
+            Crossing {"locked20000-ruled", 20000, true, true, true},
+            Crossing {"locked20000-bare", 20000, false, true, true},
+            Crossing {"open3000-bare", 3000, false, false, false},
+            Crossing {"open20000-bare", 20000, false, true, false}}) {
         BenchTable locked = lot;
         locked.name = QLatin1String(c.name);
-        if (!grown(locked, c.rows, c.ruled, true)) {
+        if (!grown(locked, c.rows, c.ruled, c.locked)) {
             out << "cannot grow " << lotPath << '\n';
             return 2;
         }
