@@ -190,8 +190,9 @@ public:
     // labels) or a cell the program computes (minimum and inspected counts of rows of readings,
     // check records, results, conclusions, summaries and ledger rows taken from other tables, a
     // log's weekday). nullopt on a sheet no line rules, which is no form (every cell takes
-    // input), and when the control cannot say what its cells are. Only rows firstRow to lastRow
-    // are named, and only what decides them is read: Tab asks about the rows near the cursor.
+    // input), and when the control cannot say what its cells are; rows whose every cell is
+    // locked or a check cell name none either way. Only rows firstRow to lastRow are named, and
+    // only what decides them is read: Tab asks about the rows near the cursor.
     std::optional<QPolygon> userCells(int sheet, int firstRow = 1, int lastRow = INT_MAX) const;
     // Every cell of the sheet the configuration names, (column, row): true where the user types
     // its value, false where the program computes it.
