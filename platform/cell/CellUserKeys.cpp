@@ -189,7 +189,8 @@ void CellControl::userTab(bool back)
     }
     // Rows are asked about as the search reaches them; a handler may change the sheet while it
     // answers, so the search starts again on the sheet as it is after each question.
-    for (int wanted = TabRowsAsked;; wanted *= 2) {
+    // The run round the cursor, the next two as a press reaches them, then every row on at once.
+    for (int wanted = TabRowsAsked;; wanted = wanted == TabRowsAsked ? 2 * TabRowsAsked : INT_MAX) {
         const CellSheet &s = current();
         if (m_cur != sheet || s.rows == 0 || s.cols == 0 || s.rows != m_tabStops.rows)
             return;

@@ -570,7 +570,7 @@ void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem()
     const qint64 read = s.t.cell()->cellsReadInBatches();
     press(s.view, false);
     QCOMPARE(active(s.t), stops.first());
-    QVERIFY2(questions <= 10, qPrintable(QString::number(questions)));
+    QVERIFY2(questions <= 4, qPrintable(QString::number(questions)));
     // Each row's input modes and kinds, and an open one's lines; the form's rows may be read
     // whole, and the run of rows before a bare one again.
     const qint64 cells = s.t.cell()->cellsReadInBatches() - read;
