@@ -53,6 +53,9 @@ QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells, s
     const QVector<int> edges = read(cells.first, cells.readLast);
     if (edges.size() != cells.count())
         return {};
+    // Known ruled, or known bare (and so these rows too): no need to look through them.
+    if (known)
+        return *known ? edges : QVector<int>();
     if (!bare(edges)) {
         known = true;
         return edges;
@@ -303,11 +306,16 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
     }
     auto formText = [&](int k) { return (cells.inputs.at(k) & kFormTextInput) != 0; };
     // A row with check cells is one of choices: they are ticked, and its blanks hold nothing.
-    QVector<bool> choiceRow(cells.readLast - cells.first + 1, false);
-    for (int k = 0; k < count; ++k) {
-        if (types.at(k) == 4)
-            choiceRow[k / cells.cols] = true;
-    }
+    // Looked at only for rows with a ruled blank: 0 not yet, 1 choices, 2 none.
+    QVector<qint8> choices(cells.readLast - cells.first + 1, 0);
+    auto choiceRow = [&](int row) {
+        qint8 &known = choices[row - cells.first];
+        if (known == 0) {
+            const auto first = types.cbegin() + cells.index(1, row);
+            known = std::find(first, first + cells.cols, 4) != first + cells.cols ? 1 : 2;
+        }
+        return known == 1;
+    };
     // A blank block over several rows beside labels in each of them is the form's bracket.
     auto bracket = [&](int column, int row) {
         const int b = blocks.owner.at(cells.index(column, row));
@@ -331,10 +339,10 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
             if (types.at(k) == 4 || locked(cells.inputs.at(k))
                 || (b >= 0 && blocks.blocks.at(b).topLeft() != QPoint(column, row)))
                 continue;
-            const bool typed = named.at(k) != 0 ? named.at(k) == 1
-                                                // a blank of the ruled form
-                                                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2)
-                    && !choiceRow.at(row - cells.first) && !bracket(column, row);
+            const bool typed = named.at(k) != 0
+                ? named.at(k) == 1
+                // a blank of the ruled form
+                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow(row) && !bracket(column, row);
             if (typed)
                 stops.append(QPoint(column, row));
         }
