@@ -194,9 +194,9 @@ public:
     // locked or a check cell name none either way. Only rows firstRow to lastRow are named, and
     // only what decides them is read: Tab asks about the rows near the cursor.
     std::optional<QPolygon> userCells(int sheet, int firstRow = 1, int lastRow = INT_MAX) const;
-    // Every cell of the sheet the configuration names, (column, row): true where the user types
-    // its value, false where the program computes it.
-    QHash<QPair<int, int>, bool> configuredCells(int sheet) const;
+    // Every cell of the sheet the configuration names, (column, row), in rows firstRow to
+    // lastRow: true where the user types its value, false where the program computes it.
+    QHash<QPair<int, int>, bool> configuredCells(int sheet, int firstRow = 1, int lastRow = INT_MAX) const;
     // At a table's first opening, before anything is written: marks the place of every text of a
     // ruled sheet that no configured cell holds as the form's own, locked or not, so that it is
     // never taken for what a user typed at a later opening nor after 解锁, and notes on the

@@ -109,12 +109,12 @@ struct SheetBlocks
 
 } // namespace
 
-QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
+QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet, int firstRow, int lastRow) const
 {
     YDKCllConfig &config = *m_cllConfig;
     QHash<QPair<int, int>, bool> cells;
     auto name = [&](int column, int row, int on, bool typed) {
-        if (on != sheet || column < 1 || row < 1)
+        if (on != sheet || column < 1 || row < 1 || row < firstRow || row > lastRow)
             return;
         // A cell the program computes stays its, whatever else names it.
         auto it = cells.find({column, row});
@@ -294,7 +294,7 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
     // 1 where the user types its value, 2 where the program computes it, by cell. A block whose
     // top-left is asked about lies within the rows read.
     QVector<qint8> named(count, 0);
-    const QHash<QPair<int, int>, bool> configured = configuredCells(sheet);
+    const QHash<QPair<int, int>, bool> configured = configuredCells(sheet, cells.first, cells.readLast);
     for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
         if (it.key().first > cells.cols || it.key().second < cells.first || it.key().second > cells.readLast)
             continue;
