@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QtNumeric>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -175,13 +176,21 @@ public:
     // it comes to them: a handler that sets cells to a QPolygon or a list of QPoint (column, row)
     // names the only cells of those rows its user types into, as a protected sheet's open cells
     // (cells of other rows are left aside; an empty list: none); without a list every cell of the
-    // sheet takes input. Rows are asked for TabRowsAsked at a time, more while a press finds no
-    // stop, so the first press after a change costs the rows near the cursor, not the sheet.
+    // sheet takes input. The rows round the cursor are asked for TabRowsAsked at a time (and the
+    // next two runs as a press reaches them), so the first press after a change costs the rows
+    // near the cursor, not the sheet; a press that finds no stop in those asks at once about
+    // every row on in its direction not asked yet, so crossing a long stretch without stops costs
+    // one reading of it, as asking for the sheet did.
     // What was named is asked again only once the sheet changed in what makes a cell a stop
     // (m_shapeGeneration): a value typed or written does not, so a press costs the same on a
     // sheet of any size.
     void userTab(bool back);
     static constexpr int TabRowsAsked = 64;
+    // What Tab's searches have looked at so far (rows one by one, runs of rows, named cells) and
+    // the cells the host's batch reads (GetCellInputs, GetCellTypes, GetCellEdges, …) have
+    // returned: tests judge a press's work by these counts, which a busy machine cannot move.
+    qint64 tabSearchSteps() const { return m_tabSearchSteps; }
+    qint64 cellsReadInBatches() const { return m_cellsRead; }
     // Ctrl+C, Ctrl+X, Ctrl+V (at the active cell), Ctrl+Z, Ctrl+Y. Copies go to the system
     // clipboard as the control's own cells and as tab-separated text (rows ended by "\r\n", a cell
     // holding a tab, a line break or a quote quoted, its quotes doubled); a paste takes the own cells
@@ -392,9 +401,29 @@ private:
         bool named = true; // false: the handler named none, every cell takes input
         QVector<QPoint> cells;
         QVector<bool> askedRuns;
-        bool asked(int row) const { return askedRuns.value((row - 1) / TabRowsAsked); }
+        bool asked(int row, qint64 &steps) const
+        {
+            ++steps;
+            return askedRuns.value((row - 1) / TabRowsAsked);
+        }
+        // The first row of first..last not asked about in the direction of travel (back: the
+        // last), a run at a time; 0 when every one was.
+        int unaskedIn(int first, int last, bool back, qint64 &steps) const
+        {
+            if (first > last)
+                return 0;
+            const int lo = (first - 1) / TabRowsAsked, hi = (last - 1) / TabRowsAsked;
+            for (int k = back ? hi : lo; back ? k >= lo : k <= hi; k += back ? -1 : 1) {
+                ++steps;
+                if (!askedRuns.value(k))
+                    return back ? std::min(last, (k + 1) * TabRowsAsked) : std::max(first, k * TabRowsAsked + 1);
+            }
+            return 0;
+        }
     };
     TabStops m_tabStops;
+    qint64 m_tabSearchSteps = 0;
+    qint64 m_cellsRead = 0;
     // Asks TabCells about the rows round row not yet asked about: a run of them, and more runs
     // on in the direction of travel up to about wanted rows.
     void askTabStops(int row, bool back, int wanted);

@@ -134,6 +134,7 @@ struct CellOperations::Cells
         if (c2 < c1 || r2 < r1 || (c2 - c1 + 1) * (r2 - r1 + 1) > MaxRangeCells)
             return QVariant::fromValue(edges);
         edges.resize(int((c2 - c1 + 1) * (r2 - r1 + 1)));
+        x.m_cellsRead += edges.size();
         if (!s)
             return QVariant::fromValue(edges);
         // Straight from the sheet's lines, a row of them at a time: a form's whole sheet is read

@@ -96,6 +96,7 @@ struct CellOperations
             return values;
         const CellSheet *sheet = x.sheetAt(a.i(4));
         const int count = int((c2 - c1 + 1) * (r2 - r1 + 1));
+        x.m_cellsRead += count;
         // Sheets are read whole at every open: the values are written in place where the list
         // allows it, and each row's cells inside the sheet are walked without checking each.
         auto fill = [&](auto put) {

@@ -189,7 +189,8 @@ void CellControl::userTab(bool back)
     }
     // Rows are asked about as the search reaches them; a handler may change the sheet while it
     // answers, so the search starts again on the sheet as it is after each question.
-    for (int wanted = TabRowsAsked;; wanted *= 2) {
+    // The run round the cursor, the next two as a press reaches them, then every row on at once.
+    for (int wanted = TabRowsAsked;; wanted = wanted == TabRowsAsked ? 2 * TabRowsAsked : INT_MAX) {
         const CellSheet &s = current();
         if (m_cur != sheet || s.rows == 0 || s.cols == 0 || s.rows != m_tabStops.rows)
             return;
@@ -209,32 +210,49 @@ void CellControl::userTab(bool back)
         QPoint to;
         int unasked = 0;
         if (m_tabStops.named) {
-            // The next named stop after the active cell, a row at a time; past the last, the
-            // first (back: the other way). The active cell's row comes again last, for the cells
-            // on its other side.
+            // The next named stop after the active cell; past the last, the first (back: the
+            // other way), the active cell's row last for the cells on its other side. Every row
+            // from the cursor to that stop must have been asked about: the first that was not, in
+            // the direction of travel, is asked about first. The search goes from named cell to
+            // named cell and over the rows between a run at a time, so crossing a long stretch
+            // without stops costs its runs, not its rows, again after each question.
             const QVector<QPoint> &cells = m_tabStops.cells;
+            const TabStops &asked = m_tabStops;
+            qint64 &steps = m_tabSearchSteps;
             const int fromRow = std::clamp(from.y(), 1, s.rows);
-            for (int step = 0; step <= s.rows && to.isNull(); ++step) {
-                const int r = back ? (fromRow - 1 - step + s.rows) % s.rows + 1 : (fromRow - 1 + step) % s.rows + 1;
-                if (!m_tabStops.asked(r)) {
-                    unasked = r;
+            int row = fromRow; // the rows up to here in the direction of travel were asked about
+            bool wrapped = false;
+            unasked = asked.unaskedIn(fromRow, fromRow, back, steps);
+            auto it = back ? std::lower_bound(cells.cbegin(), cells.cend(), from, readingOrder)
+                           : std::upper_bound(cells.cbegin(), cells.cend(), from, readingOrder);
+            while (!unasked && to.isNull()) {
+                if (it == (back ? cells.cbegin() : cells.cend())) {
+                    if (wrapped)
+                        break;
+                    unasked = back ? asked.unaskedIn(1, row - 1, true, steps)
+                                   : asked.unaskedIn(row + 1, s.rows, false, steps);
+                    wrapped = true;
+                    it = back ? cells.cend() : cells.cbegin();
+                    row = back ? s.rows + 1 : 0;
+                    continue;
+                }
+                const QPoint cell = back ? *(it - 1) : *it;
+                ++steps;
+                // Round again to the active cell: its row's cells on this side were met first.
+                if (wrapped && (back ? !readingOrder(from, cell) : !readingOrder(cell, from)))
                     break;
-                }
-                const auto lo = std::lower_bound(cells.cbegin(), cells.cend(), QPoint(0, r), readingOrder);
-                const auto hi = std::lower_bound(lo, cells.cend(), QPoint(0, r + 1), readingOrder);
-                auto take = [&](const QPoint &cell) {
-                    const bool passed = back ? !readingOrder(cell, from) : !readingOrder(from, cell);
-                    if ((step == 0 && passed) || cell == from || !stop(cell.x(), cell.y()))
-                        return false;
+                unasked = back ? asked.unaskedIn(cell.y(), row - 1, true, steps)
+                               : asked.unaskedIn(row + 1, cell.y(), false, steps);
+                if (unasked)
+                    break;
+                row = cell.y();
+                if (cell != from && stop(cell.x(), cell.y()))
                     to = cell;
-                    return true;
-                };
-                if (back) {
-                    for (auto it = hi; it != lo && !take(*(it - 1)); --it) { }
-                } else {
-                    for (auto it = lo; it != hi && !take(*it); ++it) { }
-                }
+                back ? --it : ++it;
             }
+            if (!unasked && to.isNull())
+                unasked = back ? asked.unaskedIn(fromRow, row - 1, true, steps)
+                               : asked.unaskedIn(row + 1, fromRow, false, steps);
         } else {
             // Every cell takes input: the next one along the row, on past its end to the next
             // row, and past the sheet's last cell to its first.

@@ -190,12 +190,13 @@ public:
     // labels) or a cell the program computes (minimum and inspected counts of rows of readings,
     // check records, results, conclusions, summaries and ledger rows taken from other tables, a
     // log's weekday). nullopt on a sheet no line rules, which is no form (every cell takes
-    // input), and when the control cannot say what its cells are. Only rows firstRow to lastRow
-    // are named, and only what decides them is read: Tab asks about the rows near the cursor.
+    // input), and when the control cannot say what its cells are; rows whose every cell is
+    // locked or a check cell name none either way. Only rows firstRow to lastRow are named, and
+    // only what decides them is read: Tab asks about the rows near the cursor.
     std::optional<QPolygon> userCells(int sheet, int firstRow = 1, int lastRow = INT_MAX) const;
-    // Every cell of the sheet the configuration names, (column, row): true where the user types
-    // its value, false where the program computes it.
-    QHash<QPair<int, int>, bool> configuredCells(int sheet) const;
+    // Every cell of the sheet the configuration names, (column, row), in rows firstRow to
+    // lastRow: true where the user types its value, false where the program computes it.
+    QHash<QPair<int, int>, bool> configuredCells(int sheet, int firstRow = 1, int lastRow = INT_MAX) const;
     // At a table's first opening, before anything is written: marks the place of every text of a
     // ruled sheet that no configured cell holds as the form's own, locked or not, so that it is
     // never taken for what a user typed at a later opening nor after 解锁, and notes on the
@@ -368,6 +369,15 @@ protected:
     void renumberRun(const QList<YDKCllConfig::CellInfo> &cells, int start);
 
 private:
+    // Whether any line rules a sheet, as userCells last found it, for the document as it was
+    // then (its change count): the questions of one Tab press find it out once.
+    struct SheetLined
+    {
+        int sheet = -1;
+        qulonglong changes = 0;
+        bool lined = false;
+    };
+    mutable SheetLined m_sheetLined;
     void loadSerialCells();
     // The configuration moved its records with a row, column or sheet edit (or its undo): what
     // is kept here by cell follows.

@@ -40,7 +40,8 @@ struct SheetCells
 
 // The ruled edges of the cells read; empty when no line rules any cell of the sheet: such a
 // sheet is no form, every cell of it takes input.
-QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
+// known: whether lines rule the sheet anywhere, when that is known already; set when found out.
+QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells, std::optional<bool> &known)
 {
     auto read = [&](int first, int last) {
         return control->dynamicCall("GetCellEdges(int, int, int, int, int)", 1, first, cells.cols, last, sheet)
@@ -52,15 +53,32 @@ QVector<int> formLines(QAxWidget *control, int sheet, const SheetCells &cells)
     const QVector<int> edges = read(cells.first, cells.readLast);
     if (edges.size() != cells.count())
         return {};
-    if (bare(edges)) {
-        // Rows without a line belong to a form all the same when lines rule the sheet elsewhere.
-        if (cells.first == 1 && cells.readLast == cells.rows)
-            return {};
-        const QVector<int> sheetEdges = read(1, cells.rows);
-        if (sheetEdges.size() != cells.rows * cells.cols || bare(sheetEdges))
-            return {};
+    // Known ruled, or known bare (and so these rows too): no need to look through them.
+    if (known)
+        return *known ? edges : QVector<int>();
+    if (!bare(edges)) {
+        known = true;
+        return edges;
     }
-    return edges;
+    // Rows without a line belong to a form all the same when lines rule the sheet elsewhere.
+    // Looked for from the rows read outwards, twice the rows each time, so a bare stretch beside
+    // its form finds the form's lines at once rather than reading the sheet.
+    for (int above = cells.first - 1, below = cells.readLast + 1, step = 64;
+         !known && (above >= 1 || below <= cells.rows); step *= 2) {
+        for (const bool up : {true, false}) {
+            const int first = up ? qMax(1, above - step + 1) : below;
+            const int last = up ? above : qMin(cells.rows, below + step - 1);
+            if (known || first > last)
+                continue;
+            const QVector<int> other = read(first, last);
+            if (other.size() == (last - first + 1) * cells.cols && !bare(other))
+                known = true;
+            (up ? above : below) = up ? first - 1 : last + 1;
+        }
+    }
+    if (!known)
+        known = false;
+    return *known ? edges : QVector<int>();
 }
 
 // Which merged block holds each cell read, row by row (an index into blocks, or -1).
@@ -91,12 +109,12 @@ struct SheetBlocks
 
 } // namespace
 
-QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet) const
+QHash<QPair<int, int>, bool> YDKCllWidget::configuredCells(int sheet, int firstRow, int lastRow) const
 {
     YDKCllConfig &config = *m_cllConfig;
     QHash<QPair<int, int>, bool> cells;
     auto name = [&](int column, int row, int on, bool typed) {
-        if (on != sheet || column < 1 || row < 1)
+        if (on != sheet || column < 1 || row < 1 || row < firstRow || row > lastRow)
             return;
         // A cell the program computes stays its, whatever else names it.
         auto it = cells.find({column, row});
@@ -253,8 +271,22 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
               .value<QVector<int>>();
     if (cells.inputs.size() != count || types.size() != count)
         return std::nullopt; // a control that cannot say: every cell takes input
+    // Rows whose every cell is locked or a check cell hold no stop, form or not: a long locked
+    // stretch is passed over without reading its lines or the configuration.
+    const int asked = (cells.last - cells.first + 1) * cells.cols;
+    bool open = false;
+    for (int k = 0; k < asked && !open; ++k)
+        open = types.at(k) != 4 && !locked(cells.inputs.at(k));
+    if (!open)
+        return QPolygon();
     // The form is what its lines rule.
-    const QVector<int> edges = formLines(m_control, sheet, cells);
+    const qulonglong changes = m_control->dynamicCall("GetChangeCount()").toULongLong();
+    std::optional<bool> lined;
+    if (m_sheetLined.sheet == sheet && m_sheetLined.changes == changes)
+        lined = m_sheetLined.lined;
+    const QVector<int> edges = formLines(m_control, sheet, cells, lined);
+    if (lined)
+        m_sheetLined = {sheet, changes, *lined};
     if (edges.isEmpty())
         return std::nullopt;
     const SheetBlocks blocks(blockList, cells);
@@ -262,7 +294,7 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
     // 1 where the user types its value, 2 where the program computes it, by cell. A block whose
     // top-left is asked about lies within the rows read.
     QVector<qint8> named(count, 0);
-    const QHash<QPair<int, int>, bool> configured = configuredCells(sheet);
+    const QHash<QPair<int, int>, bool> configured = configuredCells(sheet, cells.first, cells.readLast);
     for (auto it = configured.cbegin(); it != configured.cend(); ++it) {
         if (it.key().first > cells.cols || it.key().second < cells.first || it.key().second > cells.readLast)
             continue;
@@ -274,11 +306,16 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
     }
     auto formText = [&](int k) { return (cells.inputs.at(k) & kFormTextInput) != 0; };
     // A row with check cells is one of choices: they are ticked, and its blanks hold nothing.
-    QVector<bool> choiceRow(cells.readLast - cells.first + 1, false);
-    for (int k = 0; k < count; ++k) {
-        if (types.at(k) == 4)
-            choiceRow[k / cells.cols] = true;
-    }
+    // Looked at only for rows with a ruled blank: 0 not yet, 1 choices, 2 none.
+    QVector<qint8> choices(cells.readLast - cells.first + 1, 0);
+    auto choiceRow = [&](int row) {
+        qint8 &known = choices[row - cells.first];
+        if (known == 0) {
+            const auto first = types.cbegin() + cells.index(1, row);
+            known = std::find(first, first + cells.cols, 4) != first + cells.cols ? 1 : 2;
+        }
+        return known == 1;
+    };
     // A blank block over several rows beside labels in each of them is the form's bracket.
     auto bracket = [&](int column, int row) {
         const int b = blocks.owner.at(cells.index(column, row));
@@ -302,10 +339,10 @@ std::optional<QPolygon> YDKCllWidget::userCells(int sheet, int firstRow, int las
             if (types.at(k) == 4 || locked(cells.inputs.at(k))
                 || (b >= 0 && blocks.blocks.at(b).topLeft() != QPoint(column, row)))
                 continue;
-            const bool typed = named.at(k) != 0 ? named.at(k) == 1
-                                                // a blank of the ruled form
-                                                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2)
-                    && !choiceRow.at(row - cells.first) && !bracket(column, row);
+            const bool typed = named.at(k) != 0
+                ? named.at(k) == 1
+                // a blank of the ruled form
+                : !formText(k) && (edges.at(k) & (1 | 2)) == (1 | 2) && !choiceRow(row) && !bracket(column, row);
             if (typed)
                 stops.append(QPoint(column, row));
         }

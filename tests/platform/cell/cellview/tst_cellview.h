@@ -53,6 +53,8 @@ private slots:
     void settingACellToWhatItIsChangesNothing();
     void tabAsksAboutTheRowsItComesTo_data();
     void tabAsksAboutTheRowsItComesTo();
+    void tabCrossesRowsWithoutStopsByTheirRuns_data();
+    void tabCrossesRowsWithoutStopsByTheirRuns();
     void doubleClickEditsAtTheClick_data();
     void doubleClickEditsAtTheClick();
     void typingNeverLandsInAPicture();

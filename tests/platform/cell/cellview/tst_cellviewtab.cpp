@@ -151,7 +151,12 @@ void tst_CellView::settingACellToWhatItIsChangesNothing_data()
     const QString input = QStringLiteral("SetCellInput(int, int, int, int)");
     // (5, 6) holds the list 甲, 乙 in style 6; (1, 6) is locked (5); (2, 2) carries a host's mark.
     QTest::newRow("the drop list it has") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 6} << false;
-    QTest::newRow("other items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n"), 6} << true;
+    QTest::newRow("fewer items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n"), 6} << true;
+    QTest::newRow("more items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n丙\r\n"), 6} << true;
+    // As long as the list it has: only the items tell the lists apart.
+    QTest::newRow("as many other items") << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n丙\r\n"), 6} << true;
+    QTest::newRow("its items in another order")
+        << list << QVariantList {5, 6, 0, QStringLiteral("乙\r\n甲\r\n"), 6} << true;
     QTest::newRow("its items in another style")
         << list << QVariantList {5, 6, 0, QStringLiteral("甲\r\n乙\r\n"), 1} << true;
     QTest::newRow("no items where there is no list") << list << QVariantList {4, 1, 0, QString(), 0} << true;
@@ -186,6 +191,12 @@ void tst_CellView::settingACellToWhatItIsChangesNothing()
                  .toInt(),
         1);
     QCOMPARE(s.ax->dynamicCall("GetChangeCount()").toULongLong() != count, changes);
+    // The cell is what it was set to, changed or not.
+    if (call.startsWith(QLatin1String("SetDroplistCell")))
+        QCOMPARE(s.ax->dynamicCall(
+                         "GetDroplistCellItemString(int, int, int)", values.value(0), values.value(1), values.value(2))
+                     .toString(),
+            values.value(3).toString());
     s.keys(QStringLiteral("Tab"));
     QCOMPARE(questions, changes ? 2 : 1);
     QCOMPARE(s.ax->dynamicCall("Undo()").toInt(), changes ? 1 : 0);
@@ -199,30 +210,44 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QList<QPoint>>("visited"); // the active cell after each press
     QTest::addColumn<QStringList>("asked"); // the rows of each question, first-last
+    // Cells the handler adds to each answer that lie outside the rows asked: no stops of those
+    // rows, as its answer about them, once asked, says.
+    QTest::addColumn<QVariantList>("stray");
 
     QVariantList column;
     for (int r = 1; r <= 1000; ++r)
         column << QPoint(2, r);
     const QVariantList far {QPoint(2, 1), QPoint(2, 900)};
     QTest::newRow("the first press asks about the run round the cursor")
-        << 1000 << column << QPoint(1, 500) << "Tab" << QList<QPoint> {{2, 500}} << QStringList {"449-512"};
+        << 1000 << column << QPoint(1, 500) << "Tab" << QList<QPoint> {{2, 500}} << QStringList {"449-512"}
+        << QVariantList();
     QTest::newRow("presses within the run ask nothing more")
         << 1000 << column << QPoint(1, 500) << "Tab Tab Tab" << QList<QPoint> {{2, 500}, {2, 501}, {2, 502}}
-        << QStringList {"449-512"};
+        << QStringList {"449-512"} << QVariantList();
     QTest::newRow("the next run once the cursor comes to it")
         << 1000 << column << QPoint(2, 512) << "Tab Backtab" << QList<QPoint> {{2, 513}, {2, 512}}
-        << QStringList {"449-512", "513-640"};
-    QTest::newRow("a press that finds none asks twice the rows each time")
+        << QStringList {"449-512", "513-640"} << QVariantList();
+    QTest::newRow("a press that finds none in the next runs asks about the rows on at once")
         << 1000 << far << QPoint(2, 1) << "Tab" << QList<QPoint> {{2, 900}}
-        << QStringList {"1-64", "65-192", "193-448", "449-960"};
-    QTest::newRow("Shift+Tab asks the runs above")
+        << QStringList {"1-64", "65-192", "193-1000"} << QVariantList();
+    QTest::newRow("Shift+Tab asks about the rows above")
         << 1000 << far << QPoint(2, 900) << "Backtab" << QList<QPoint> {{2, 1}}
-        << QStringList {"897-960", "769-896", "513-768", "1-512"};
+        << QStringList {"897-960", "769-896", "1-768"} << QVariantList();
     QTest::newRow("past the last stop round to the first")
         << 200 << QVariantList {QPoint(2, 10), QPoint(2, 150)} << QPoint(2, 150) << "Tab Tab"
-        << QList<QPoint> {{2, 10}, {2, 150}} << QStringList {"129-192", "193-200", "1-128"};
-    QTest::newRow("no list: every cell, asked once") << 1000 << QVariantList() << QPoint(3, 700) << "Tab Tab"
-                                                     << QList<QPoint> {{1, 701}, {2, 701}} << QStringList {"641-704"};
+        << QList<QPoint> {{2, 10}, {2, 150}} << QStringList {"129-192", "193-200", "1-128"} << QVariantList();
+    QTest::newRow("no list: every cell, asked once")
+        << 1000 << QVariantList() << QPoint(3, 700) << "Tab Tab" << QList<QPoint> {{1, 701}, {2, 701}}
+        << QStringList {"641-704"} << QVariantList();
+    // A handler that answers for the whole sheet whatever is asked may be wrong about the rows
+    // it was not asked about: what it said of them stands only once they are asked.
+    QTest::newRow("stops named outside the rows asked are left aside")
+        << 1000 << far << QPoint(2, 1) << "Tab Tab" << QList<QPoint> {{2, 900}, {2, 1}}
+        << QStringList {"1-64", "65-192", "193-1000"} << QVariantList {QPoint(3, 100), QPoint(1, 950), QPoint(3, 980)};
+    QTest::newRow("Shift+Tab leaves them aside too")
+        << 1000 << far << QPoint(2, 900) << "Backtab Backtab" << QList<QPoint> {{2, 1}, {2, 900}}
+        << QStringList {"897-960", "769-896", "1-768", "961-1000"}
+        << QVariantList {QPoint(3, 600), QPoint(1, 950), QPoint(3, 980)};
 }
 
 // Tab asks the program only about the rows its search comes to, a run of them at a time round
@@ -236,6 +261,7 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo()
     QFETCH(QString, keys);
     QFETCH(QList<QPoint>, visited);
     QFETCH(QStringList, asked);
+    QFETCH(QVariantList, stray);
     CellWorkbook book;
     book.sheets[0].resize(rows, 3);
     Shown s(book);
@@ -244,9 +270,15 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo()
         if (!name.startsWith(QLatin1String("TabCells(")))
             return;
         QVariantList &args = *static_cast<QVariantList *>(argv);
-        questions << QStringLiteral("%1-%2").arg(args.value(2).toInt()).arg(args.value(3).toInt());
-        if (!named.isEmpty())
-            args[1] = named;
+        const int first = args.value(2).toInt(), last = args.value(3).toInt();
+        questions << QStringLiteral("%1-%2").arg(first).arg(last);
+        QVariantList answer = named;
+        for (const QVariant &cell : qAsConst(stray)) {
+            if (cell.toPoint().y() < first || cell.toPoint().y() > last)
+                answer << cell;
+        }
+        if (!answer.isEmpty())
+            args[1] = answer;
     });
     QVERIFY(s.ax->dynamicCall("MoveToCell(int, int)", start.x(), start.y()).toInt() == 1);
     QList<QPoint> seen;
@@ -256,4 +288,57 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo()
     }
     QCOMPARE(seen, visited);
     QCOMPARE(questions, asked);
+}
+
+void tst_CellView::tabCrossesRowsWithoutStopsByTheirRuns_data()
+{
+    QTest::addColumn<QVariantList>("named"); // of a sheet of 20,000 rows and 3 columns
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QPoint>("landed");
+
+    const QVariantList ends {QPoint(2, 1), QPoint(2, 19990)};
+    QTest::newRow("Tab down the sheet") << ends << QPoint(2, 1) << "Tab" << QPoint(2, 19990);
+    QTest::newRow("Shift+Tab up the sheet") << ends << QPoint(2, 19990) << "Backtab" << QPoint(2, 1);
+    const QVariantList top {QPoint(2, 30), QPoint(2, 40)};
+    QTest::newRow("Tab from the last stop round to the first") << top << QPoint(2, 40) << "Tab" << QPoint(2, 30);
+    QTest::newRow("Shift+Tab from the first stop round to the last")
+        << top << QPoint(2, 30) << "Backtab" << QPoint(2, 40);
+}
+
+// The first press after a change that crosses a long stretch without stops asks about each row
+// once, in few questions, and its search steps over the rows asked a run at a time, not a row at
+// a time again after every question.
+void tst_CellView::tabCrossesRowsWithoutStopsByTheirRuns()
+{
+    QFETCH(QVariantList, named);
+    QFETCH(QPoint, start);
+    QFETCH(QString, key);
+    QFETCH(QPoint, landed);
+    const int rows = 20000;
+    CellWorkbook book;
+    book.sheets[0].resize(rows, 3);
+    Shown s(book);
+    QVector<int> asked(rows + 1, 0);
+    int questions = 0;
+    QObject::connect(s.ax, &QAxWidget::signal, s.ax, [&](const QString &name, int, void *argv) {
+        if (!name.startsWith(QLatin1String("TabCells(")))
+            return;
+        QVariantList &args = *static_cast<QVariantList *>(argv);
+        ++questions;
+        for (int r = args.value(2).toInt(); r <= args.value(3).toInt() && r <= rows; ++r)
+            ++asked[r];
+        args[1] = named;
+    });
+    QVERIFY(s.ax->dynamicCall("MoveToCell(int, int)", start.x(), start.y()).toInt() == 1);
+    const qint64 steps = s.cell->tabSearchSteps();
+    s.keys(key);
+    QCOMPARE(
+        QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt()), landed);
+    QCOMPARE(*std::max_element(asked.cbegin() + 1, asked.cend()), 1);
+    // The run round the cursor, the next two, the rows on in the direction of travel, and past
+    // the sheet's edge those on from the other edge.
+    QVERIFY2(questions <= 4, qPrintable(QString::number(questions)));
+    const qint64 stepped = s.cell->tabSearchSteps() - steps;
+    QVERIFY2(stepped <= rows / CellControl::TabRowsAsked * 4, qPrintable(QString::number(stepped)));
 }

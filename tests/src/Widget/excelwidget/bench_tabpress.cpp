@@ -11,6 +11,10 @@
 // Run: build/bin/bench_tabpress [--rounds N] (one round by default, as scripts/bench-compare
 // repeats whole runs). Under valgrind one round of 20 presses a table, 5 presses after a change
 // and 5 landings, each run's instructions counted by callgrind as a dump of its own.
+// Last, the press that crosses a long stretch of locked rows right after a change: the lot
+// template over 3,000 locked rows (a far cell locked anew before each press) and over 20,000 (a
+// row inserted before each), ruled and bare, and over as many open rows without lines; under
+// valgrind each press is a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -51,8 +55,8 @@ struct BenchTable
 };
 
 // The template with rows more at the end of its first sheet, each cell ruled round as a form's
-// blank; the configuration's cells stay where they were.
-bool grown(BenchTable &table, int rows)
+// blank (or bare) and open (or locked); the configuration's cells stay where they were.
+bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false)
 {
     CellWorkbook book;
     if (!CellDocument::load(table.document, &book) || book.sheets.isEmpty())
@@ -60,7 +64,14 @@ bool grown(BenchTable &table, int rows)
     CellSheet &sheet = book.sheets[0];
     const int from = sheet.rows + 1;
     sheet.insertRows(from, rows, true);
-    const CellBorder thin {2, -1};
+    if (locked) {
+        for (int r = from; r < from + rows; ++r) {
+            for (int c = 1; c <= sheet.cols; ++c)
+                sheet.cell(c, r).format.setInputMode(5);
+        }
+    }
+    // The new rows' lines as the row above had them, then each ruled round, or none.
+    const CellBorder thin = ruled ? CellBorder {2, -1} : CellBorder {};
     for (int r = from; r < from + rows; ++r) {
         for (int c = 1; c <= sheet.cols; ++c) {
             sheet.setEdge(CellSheet::Horizontal, c, r, thin);
@@ -68,8 +79,11 @@ bool grown(BenchTable &table, int rows)
         }
         sheet.setEdge(CellSheet::Vertical, sheet.cols + 1, r, thin);
     }
-    for (int c = 1; c <= sheet.cols; ++c)
+    for (int c = 1; c <= sheet.cols; ++c) {
+        if (!ruled)
+            sheet.setEdge(CellSheet::Horizontal, c, from, CellBorder {2, -1});
         sheet.setEdge(CellSheet::Horizontal, c, sheet.rows + 1, thin);
+    }
     table.document = CellDocument::save(book);
     return true;
 }
@@ -164,6 +178,45 @@ public:
         return true;
     }
 
+    // Presses Tab from the form's last stop over the rows without stops below it round to its
+    // first stop, each press the first after a change: a far cell's lock written anew (both
+    // modes lock it) or a row inserted among them.
+    bool cross(const BenchTable &table, bool insertRow, int rounds)
+    {
+        Samples crossing;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        int moved = 0;
+        const QString name = QStringLiteral("tab.%1.crossing").arg(table.name);
+        for (int round = 0; round < rounds; ++round) {
+            if (!open(table))
+                return false;
+            pressTab(true);
+            const QPoint last = active();
+            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
+            for (int k = 0; k < repeats; ++k) {
+                const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+                const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+                if (insertRow)
+                    m_ocx->dynamicCall("InsertRow2(int, int, int, int)", rows - 10, 1, sheet, 2);
+                else
+                    m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 7 : 5);
+                m_ocx->dynamicCall("MoveToCell(int, int)", last.x(), last.y());
+                QCoreApplication::processEvents();
+                if (underValgrind())
+                    countInstructions(name, [&] { pressTab(); });
+                else
+                    crossing.take([&] { pressTab(); });
+                moved += active() != last && active().y() < last.y() ? 1 : 0;
+            }
+            close();
+        }
+        m_out << table.name << ": crossed the rows on " << moved << " of " << repeats * rounds << " presses\n";
+        m_out.flush();
+        if (!underValgrind())
+            printCase(m_out, name, crossing.timing());
+        return true;
+    }
+
 private:
     // Opens the table as the container does, shows it and puts the active cell on (1, 1).
     bool open(const BenchTable &table)
@@ -255,6 +308,28 @@ int main(int argc, char **argv)
     Bench bench(out);
     for (const BenchTable &table : qAsConst(tables)) {
         if (!bench.run(table, rounds))
+            return 2;
+    }
+    struct Crossing
+    {
+        const char *name;
+        int rows;
+        bool ruled, insertRow, locked;
+    };
+    // Open rows without lines are no stops either: blanks of no form.
+    for (const Crossing &c :
+        {Crossing {"locked3000-ruled", 3000, true, false, true}, Crossing {"locked3000-bare", 3000, false, false, true},
+            Crossing {"locked20000-ruled", 20000, true, true, true},
+            Crossing {"locked20000-bare", 20000, false, true, true},
+            Crossing {"open3000-bare", 3000, false, false, false},
+            Crossing {"open20000-bare", 20000, false, true, false}}) {
+        BenchTable locked = lot;
+        locked.name = QLatin1String(c.name);
+        if (!grown(locked, c.rows, c.ruled, c.locked)) {
+            out << "cannot grow " << lotPath << '\n';
+            return 2;
+        }
+        if (!bench.cross(locked, c.insertRow, rounds))
             return 2;
     }
     return 0;

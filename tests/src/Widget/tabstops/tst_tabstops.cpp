@@ -215,6 +215,8 @@ private slots:
     void rowsAskedAboutAreNamedAsInTheWholeSheet();
     void landingOnTheLotsPlaceAgainChangesNothing_data();
     void landingOnTheLotsPlaceAgainChangesNothing();
+    void crossingLockedRowsReadsNoMoreOfThem_data();
+    void crossingLockedRowsReadsNoMoreOfThem();
 };
 
 void tst_TabStops::initTestCase()
@@ -504,6 +506,77 @@ void tst_TabStops::landingOnTheLotsPlaceAgainChangesNothing()
     }
     QCOMPARE(s.t.control->dynamicCall("GetChangeCount()").toULongLong(), changes);
     QCOMPARE(questions, asked);
+    s.t.control->hide();
+}
+
+void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem_data()
+{
+    QTest::addColumn<int>("rows"); // rows below the form
+    QTest::addColumn<bool>("ruled"); // each ruled round, or bare
+    QTest::addColumn<bool>("locked"); // or open (and then bare: no stops either)
+    QTest::addColumn<QString>("change"); // made before the press
+
+    QTest::newRow("3,000 ruled, a far cell locked anew") << 3000 << true << true << "SetCellInput";
+    QTest::newRow("3,000 bare, a far cell locked anew") << 3000 << false << true << "SetCellInput";
+    QTest::newRow("20,000 ruled, a row inserted among them") << 20000 << true << true << "InsertRow2";
+    QTest::newRow("20,000 bare, a row inserted among them") << 20000 << false << true << "InsertRow2";
+    QTest::newRow("3,000 open and bare, a far cell locked anew") << 3000 << false << false << "SetCellInput";
+    QTest::newRow("20,000 open and bare, a row inserted among them") << 20000 << false << false << "InsertRow2";
+}
+
+// Tab from the lot's last stop over a long stretch of rows without stops below it round to its
+// first stop, the first press after a change: the control is asked about each row once, in few
+// questions, and the controller reads each row once, as a reading of the whole sheet did: of
+// locked rows their input modes and kinds only, not their lines; of bare ones no more than
+// their own lines to know the sheet a form.
+void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, ruled);
+    QFETCH(bool, locked);
+    QFETCH(QString, change);
+    QByteArray document, config;
+    CellWorkbook grown;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config));
+    QVERIFY(CellDocument::load(document, &grown));
+    CellSheet &sheet = grown.sheets[0];
+    const int from = sheet.rows + 1;
+    sheet.insertRows(from, rows, false);
+    const CellBorder line {ruled ? 2 : 0, -1};
+    for (int r = from; r < from + rows; ++r) {
+        for (int c = 1; c <= sheet.cols + 1; ++c) {
+            if (c <= sheet.cols) {
+                sheet.cell(c, r).format.setInputMode(locked ? 5 : 0);
+                sheet.setEdge(CellSheet::Horizontal, c, r + 1, line);
+            }
+            sheet.setEdge(CellSheet::Vertical, c, r, line);
+        }
+    }
+    Shown s;
+    QVERIFY(openShown(QStringLiteral("demo-tpl-01.ydk"), s, &grown));
+    const QList<QPoint> stops = expectedStops(s.book, s.config);
+    QVERIFY(stops.size() > 1);
+    click(s.view, stops.last());
+    QCOMPARE(active(s.t), stops.last());
+    const int all = s.t.control->dynamicCall("GetRows(int)", 0).toInt() - 1;
+    const int cols = s.t.control->dynamicCall("GetCols(int)", 0).toInt() - 1;
+    if (change == QLatin1String("InsertRow2"))
+        QCOMPARE(s.t.control->dynamicCall("InsertRow2(int, int, int, int)", all - 10, 1, 0, 2).toInt(), 1);
+    else
+        QCOMPARE(s.t.control->dynamicCall("SetCellInput(int, int, int, int)", cols, all, 0, 7).toInt(), 1);
+    int questions = 0;
+    QObject::connect(s.t.control.get(), &QAxWidget::signal, s.t.control.get(),
+        [&](const QString &name, int, void *) { questions += name.startsWith(QLatin1String("TabCells(")) ? 1 : 0; });
+    const qint64 read = s.t.cell()->cellsReadInBatches();
+    press(s.view, false);
+    QCOMPARE(active(s.t), stops.first());
+    QVERIFY2(questions <= 4, qPrintable(QString::number(questions)));
+    // Each row's input modes and kinds, and an open one's lines; the form's rows may be read
+    // whole, and the run of rows before a bare one again.
+    const qint64 cells = s.t.cell()->cellsReadInBatches() - read;
+    const int each = locked ? 2 : 3;
+    QVERIFY2(cells <= qint64(each) * (all + 1) * cols + 4 * (from + CellControl::TabRowsAsked) * cols,
+        qPrintable(QString::number(cells)));
     s.t.control->hide();
 }
 

@@ -1,5 +1,8 @@
 #include "tst_projwidgetexcel.h"
 
+#include <algorithm>
+#include <tuple>
+
 void tst_ProjWidgetExcel::initTestCase()
 {
     QVERIFY(m_double.start());
@@ -666,6 +669,61 @@ void tst_ProjWidgetExcel::nestPrintWritesOnlyWhatChanged()
     QCOMPARE(sent, changed && !fails ? 1 : 0);
 }
 
+namespace {
+
+// What a copy must keep for its print to be the tab's, named where it differs: each sheet's size,
+// row heights and column widths, lines, merged blocks, cells (values, fonts, fills, alignment,
+// pictures) and floating pictures, and the fonts and pictures the cells name.
+QStringList printedDifferences(const CellWorkbook &tab, const CellWorkbook &copy)
+{
+    QStringList out;
+    if (tab.fonts != copy.fonts || tab.defaultFont != copy.defaultFont || tab.defaultFontSize != copy.defaultFontSize)
+        out << QStringLiteral("fonts");
+    if (tab.pictures != copy.pictures)
+        out << QStringLiteral("pictures");
+    if (tab.sheets.size() != copy.sheets.size())
+        return out << QStringLiteral("sheets %1 for %2").arg(copy.sheets.size()).arg(tab.sheets.size());
+    auto sorted = [](QVector<CellRange> blocks) {
+        std::sort(blocks.begin(), blocks.end(), [](const CellRange &a, const CellRange &b) {
+            return std::tie(a.r1, a.c1, a.r2, a.c2) < std::tie(b.r1, b.c1, b.r2, b.c2);
+        });
+        return blocks;
+    };
+    for (int k = 0; k < tab.sheets.size(); ++k) {
+        const CellSheet &a = tab.sheets.at(k), &b = copy.sheets.at(k);
+        const QString sheet = QStringLiteral("sheet %1: ").arg(k);
+        if (a.rows != b.rows || a.cols != b.cols) {
+            out << sheet + QStringLiteral("size");
+            continue;
+        }
+        if (a.rowHeights != b.rowHeights || a.colWidths != b.colWidths)
+            out << sheet + QStringLiteral("row heights or column widths");
+        if (sorted(a.merges) != sorted(b.merges))
+            out << sheet + QStringLiteral("%1 merged blocks for %2").arg(b.merges.size()).arg(a.merges.size());
+        if (a.vEdges != b.vEdges || a.hEdges != b.hEdges)
+            out << sheet + QStringLiteral("lines");
+        if (a.floats != b.floats)
+            out << sheet + QStringLiteral("floating pictures");
+        int cells = 0;
+        for (int r = 1; r <= a.rows; ++r) {
+            for (int c = 1; c <= a.cols; ++c) {
+                if (a.cell(c, r) != b.cell(c, r) && ++cells <= 3)
+                    out << sheet + QStringLiteral("cell (%1,%2)").arg(c).arg(r);
+            }
+        }
+    }
+    return out;
+}
+
+CellWorkbook documentOf(QAxWidget *control)
+{
+    CellWorkbook book;
+    CellDocument::load(control->dynamicCall("SaveToBuffer()").toByteArray(), &book);
+    return book;
+}
+
+} // namespace
+
 void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills_data()
 {
     QTest::addColumn<QString>("templateId");
@@ -677,7 +735,8 @@ void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills_data()
 
 // 套打 right after a table's first opening in a project with a name, an address and units: what
 // the opening filled in is in the tab but not in the file, which 套打 does not write for an
-// unchanged tab. The window's copy holds every value the tab shows, cell by cell, the paper
+// unchanged tab. The window's copy holds every value the tab shows, cell by cell, and all else
+// of the tab that prints (merged blocks, lines, fonts, fills, sizes, pictures), the paper
 // holds the filled values once their cells are marked, and the table is neither written nor
 // queued for the service.
 void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills()
@@ -740,8 +799,17 @@ void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills()
     }
     QVERIFY2(filledValues.contains(details.projectName), qPrintable(filledValues.join(QLatin1Char('|'))));
 
+    // The template's merged blocks and lines, which the copy must keep.
+    const CellWorkbook tab = documentOf(ocx);
+    QVERIFY(std::any_of(
+        tab.sheets.cbegin(), tab.sheets.cend(), [](const CellSheet &sheet) { return !sheet.merges.isEmpty(); }));
+    QVERIFY(std::any_of(tab.sheets.cbegin(), tab.sheets.cend(), [](const CellSheet &sheet) {
+        return std::any_of(
+            sheet.hEdges.cbegin(), sheet.hEdges.cend(), [](const CellBorder &edge) { return edge.style > 1; });
+    }));
+
     YDKMessageBoxScript boxes;
-    QStringList differing;
+    QStringList differing, printedDiffering;
     int compared = 0;
     const Modal modal = runModal([&] { excel->nestPrintAction()->trigger(); },
         [&](QWidget *frame) {
@@ -770,6 +838,7 @@ void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills()
                     }
                 }
             }
+            printedDiffering = printedDifferences(tab, documentOf(copy));
             for (const QPoint &p : qAsConst(filled))
                 nest->mouseLeftClick(p.x(), p.y());
             nest->okClick();
@@ -779,6 +848,7 @@ void tst_ProjWidgetExcel::nestPrintAfterFirstOpeningShowsItsFills()
     QCOMPARE(modal.content, QStringLiteral("YDKNestPrintDlg"));
     QVERIFY(compared > 0);
     QCOMPARE(differing.mid(0, 10), QStringList());
+    QVERIFY2(printedDiffering.isEmpty(), qPrintable(printedDiffering.mid(0, 10).join(QStringLiteral("; "))));
 
     // The paper: every filled value whole, whatever lines the cell breaks it into.
     const QStringList printed = QDir(pdfs.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
