@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -420,8 +421,10 @@ void CellPainter::drawFit(
 
 void CellPainter::paintCutMark(QPainter &p, const QRectF &clip)
 {
-    const double Side = 6 * (m_screen ? 1 : sheetPixel());
-    if (clip.width() < 2 * Side || clip.height() < Side)
+    // A cell too narrow or too low for the whole mark carries a smaller one: a cut text is never
+    // left unmarked.
+    const double Side = std::min({6 * (m_screen ? 1 : sheetPixel()), clip.width() / 2, clip.height()});
+    if (Side <= 0)
         return;
     const QPointF corner = clip.bottomRight();
     const QPointF mark[3] = {corner, corner - QPointF(Side, 0), corner - QPointF(0, Side)};

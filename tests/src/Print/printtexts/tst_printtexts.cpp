@@ -15,6 +15,7 @@
 #include "CellPrintLayout.h"
 #include "CellPrinting.h"
 #include "CellView.h"
+#include "FontSubstitutions.h"
 #include "YDKMessageBox.h"
 #include "YDKPrintCutCells.h"
 #include "YDKPrintExport.h"
@@ -190,6 +191,8 @@ void tst_PrintTexts::initTestCase()
     QVERIFY(m_dir.isValid());
     m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("YDK_PRINTTEXTS_KEEP"));
     YDKPrintPaperFit::install();
+    // The families the forms name fall back as they do in the program.
+    platform::registerFontSubstitutions();
     m_project = makeOfflineProject(m_dir.path());
     YDKMessageBoxScript boxes({1024, 1024, 1024, 1024});
 
