@@ -7,6 +7,8 @@
 #include "CellView.h"
 #include "CustomWidget.h"
 #include "OfficeConversion.h"
+#include "OverlayInk.h"
+#include "OverlayScreen.h"
 #include "PrivateFolder.h"
 #include "ProgramFolder.h"
 #include "QAxWidget.h"
@@ -27,7 +29,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -58,62 +59,6 @@ QStringList pictureCalls(QAxWidget *ocx)
     return calls;
 }
 
-// A light fill no line or text has: it shows where the cell lies on paper, and that the lines'
-// ground lets it through.
-const QColor kFill(0xc0, 0xf0, 0xff);
-
-bool isFill(QRgb px)
-{
-    return qAbs(qRed(px) - kFill.red()) < 24 && qAbs(qGreen(px) - kFill.green()) < 24
-        && qAbs(qBlue(px) - kFill.blue()) < 24;
-}
-
-bool isInk(QRgb px)
-{
-    return qAlpha(px) >= 128 && qGray(px) < 160;
-}
-
-// The inked pixels of a picture stretched over box in image that have no dark pixel at their
-// place there (one row of leeway up and down, none across): a pixel row scaled away shows here.
-int lostInk(const QImage &picture, const QImage &image, const QRectF &box, QStringList *where, int across = 0)
-{
-    const double sx = box.width() / picture.width(), sy = box.height() / picture.height();
-    int lost = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (!isInk(picture.pixel(x, y)))
-                continue;
-            const int x0 = int(std::floor(box.left() + x * sx)) - across,
-                      x1 = std::max(x0, int(std::ceil(box.left() + (x + 1) * sx)) - 1 + across);
-            const int y0 = int(std::floor(box.top() + y * sy)) - 1, y1 = int(std::ceil(box.top() + (y + 1) * sy));
-            bool shown = false;
-            for (int iy = std::max(0, y0); iy <= std::min(image.height() - 1, y1) && !shown; ++iy) {
-                for (int ix = std::max(0, x0); ix <= std::min(image.width() - 1, x1) && !shown; ++ix)
-                    shown = isInk(image.pixel(ix, iy));
-            }
-            if (!shown) {
-                if (lost++ < 4)
-                    *where << QStringLiteral("(%1, %2)").arg(x).arg(y);
-            }
-        }
-    }
-    return lost;
-}
-
-// The bounding box of the fill's pixels in image.
-QRect fillBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (isFill(line[x]))
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 // A mark as the measured check sets it: a red triangle on a transparent ground, 34 × 26.
 QString markFile(const QString &folder)
 {
@@ -128,93 +73,10 @@ QString markFile(const QString &folder)
     return mark.save(file) ? file : QString();
 }
 
-int countIn(const QImage &image, const QRect &box, const std::function<bool(QRgb)> &what)
-{
-    int n = 0;
-    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y) {
-        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x)
-            n += what(image.pixel(x, y));
-    }
-    return n;
-}
-
-// Whether pdftoppm, which shows a PDF's page as paper does, is installed: judged by its presence,
-// so a PDF it cannot read fails the test instead of skipping it.
-bool hasPdftoppm()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
-}
-
-// The first page of a PDF as pdftoppm shows it at 200 dpi, larger than the screen; null, with
-// what the tool said in said, when it cannot show it.
-QImage pdfPage(const QString &pdf, QString &said)
-{
-    const QString base = pdf + QStringLiteral("-page");
-    QProcess render;
-    render.setProcessChannelMode(QProcess::MergedChannels);
-    render.start(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-r"),
-            QStringLiteral("200"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
-    const bool finished = render.waitForFinished(60000);
-    said = QStringLiteral("pdftoppm on %1: %2").arg(pdf, QString::fromLocal8Bit(render.readAll()));
-    if (!finished) {
-        said += QStringLiteral(" (not finished after 60 s)");
-        return QImage();
-    }
-    if (render.exitStatus() != QProcess::NormalExit || render.exitCode() != 0) {
-        said += QStringLiteral(" (exit code %1)").arg(render.exitCode());
-        return QImage();
-    }
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
-}
-
-// The real pointer of the X server, moved and pressed as the user's hand does (xdotool), so the
-// events reach whatever window the X server shows at that place.
-bool xdo(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QString at(int value)
-{
-    return QString::number(value);
-}
-
-// What the X server shows in a rectangle of the screen, as the user sees it.
-QImage screenAt(const QRect &global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// How the screen around a cell compares with the screen before the overlay: how many pixels
-// outside the cell the shield dims a little, and how many it changes beyond a veil.
-struct Veil
-{
-    int dimmed = 0, hidden = 0, outside = 0;
-};
-
-Veil veilOver(const QImage &before, const QImage &after, const QRect &cell)
-{
-    Veil veil;
-    for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
-        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
-            if (cell.adjusted(-2, -2, 2, 2).contains(x, y))
-                continue;
-            const int change = qGray(before.pixel(x, y)) - qGray(after.pixel(x, y));
-            ++veil.outside;
-            veil.dimmed += change >= 8 && change <= 40;
-            veil.hidden += std::abs(change) > 40;
-        }
-    }
-    return veil;
-}
-
 } // namespace
+
+using namespace overlayink;
+using namespace overlayscreen;
 
 class tst_DrawOverlay : public QObject
 {
@@ -257,6 +119,9 @@ private:
     QImage cellPicture(int column = 3, int row = 4) const;
     // The rectangle the control answers for a cell on sheet 0, in its own coordinates.
     QRect cellRect(int column = 3, int row = 4) const;
+    // The first page of the table printed to a PDF in folder, as pdftoppm shows it; left null
+    // when the test failed or skipped on the way.
+    void printFirstPage(const QTemporaryDir &folder, QImage &page);
 
     QTemporaryDir m_dir;
     WindowManager m_windowManager;
@@ -336,6 +201,21 @@ QImage tst_DrawOverlay::cellPicture(int column, int row) const
     if (index < 0)
         return QImage();
     return QImage::fromData(cellOf(m_ocx)->workbook().pictures.at(index).bytes);
+}
+
+void tst_DrawOverlay::printFirstPage(const QTemporaryDir &folder, QImage &page)
+{
+    page = QImage();
+    const QString pdf = folder.filePath(QStringLiteral("lot.pdf"));
+    // At a scale that holds the whole form on its first page.
+    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
+    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
+    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
+    if (!hasPdftoppm())
+        QSKIP("pdftoppm is not installed");
+    QString said;
+    page = pdfPage(pdf, said);
+    QVERIFY2(!page.isNull(), qPrintable(said));
 }
 
 void tst_DrawOverlay::overlayPlacement()
@@ -682,16 +562,10 @@ void tst_DrawOverlay::strikeShowsEveryRow()
 
     // Paper.
     QTemporaryDir temp;
-    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
-    // At a scale that holds the whole form on its first page.
-    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
-    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
-    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
-    if (!hasPdftoppm())
-        QSKIP("pdftoppm is not installed");
-    QString said;
-    const QImage page = pdfPage(pdf, said);
-    QVERIFY2(!page.isNull(), qPrintable(said));
+    QImage page;
+    printFirstPage(temp, page);
+    if (page.isNull())
+        return; // failed or skipped there
     if (qEnvironmentVariableIsSet("STRIKE_SHOTS"))
         page.save(qEnvironmentVariable("STRIKE_SHOTS") + QStringLiteral("/page.png"));
     const QRect paper = fillBox(page);
@@ -777,18 +651,14 @@ void tst_DrawOverlay::strikeKeepsFillAndText()
         return;
 
     QTemporaryDir temp;
-    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
-    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
-    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
-    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
-    if (!hasPdftoppm())
-        QSKIP("pdftoppm is not installed");
-    QString said;
-    const QImage page = pdfPage(pdf, said);
-    QVERIFY2(!page.isNull(), qPrintable(said));
+    QImage page;
+    printFirstPage(temp, page);
+    if (page.isNull())
+        return; // failed or skipped there
     check(page, fillBox(page).adjusted(2, 2, -2, -2), "paper");
     if (QTest::currentTestFailed())
         return;
+    QString said;
 
     // The workbook, as the office suite prints it.
     const QString workbook = temp.filePath(QStringLiteral("lot.xls"));
@@ -1053,15 +923,10 @@ void tst_DrawOverlay::lineDrawnByHand()
 
     // Printed.
     QTemporaryDir temp;
-    const QString pdf = temp.filePath(QStringLiteral("lot.pdf"));
-    m_ocx->dynamicCall("PrintSetScale(double)", 0.6);
-    m_ocx->dynamicCall("PrintPara(int, int, int, int)", 1, 0, 0, 0); // in colour
-    QVERIFY(m_ocx->dynamicCall("ExportPdfFile(string,int,int,int)", pdf, 0, 0, 3).toInt() > 0);
-    if (!hasPdftoppm())
-        QSKIP("pdftoppm is not installed");
-    QString said;
-    const QImage page = pdfPage(pdf, said);
-    QVERIFY2(!page.isNull(), qPrintable(said));
+    QImage page;
+    printFirstPage(temp, page);
+    if (page.isNull())
+        return; // failed or skipped there
     const QRect paper = fillBox(page);
     QVERIFY(paper.width() > 10 && paper.height() > 5);
     QStringList where;
