@@ -1,5 +1,7 @@
 #include "CellTextLines.h"
 
+#include "CellValueScanner.h"
+
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
@@ -64,62 +66,12 @@ bool isDigitJoin(ushort u)
     return u == ',' || u == ':' || u == '.' || u == 0xff0c || u == 0xff1a || u == 0xff0e;
 }
 
-// A character as a value reads it: full-width forms as their ASCII ones, every space as ' ', the
-// minus sign as '-'.
-ushort narrowed(QChar ch)
-{
-    const ushort u = ch.unicode();
-    if (u >= 0xff01 && u <= 0xff5e)
-        return ushort(u - 0xfee0);
-    if (u == 0x2212)
-        return '-';
-    return ch.isSpace() && u != '\n' && u != '\r' ? ushort(' ') : u;
-}
-
-// Reads a value's text written in narrowed characters, from at on.
-class ValueReader
+// Reads a value's text written in narrowed characters, from at on: whether it is a number, a
+// date or a time.
+class ValueReader : public celltext::ValueScanner
 {
 public:
-    ValueReader(const ushort *text, int size)
-        : m_text(text)
-        , m_size(size)
-    {
-    }
-
-    int at = 0;
-
-    bool atEnd() const { return at == m_size; }
-    ushort peek(int ahead = 0) const { return at + ahead < m_size ? m_text[at + ahead] : 0; }
-    bool take(ushort u)
-    {
-        if (peek() != u)
-            return false;
-        ++at;
-        return true;
-    }
-    bool takeAny(const char *set)
-    {
-        for (const char *c = set; *c; ++c) {
-            if (take(ushort(uchar(*c))))
-                return true;
-        }
-        return false;
-    }
-    // A run of digits, as many as there are; their count.
-    int digits()
-    {
-        const int from = at;
-        while (peek() >= '0' && peek() <= '9')
-            ++at;
-        return at - from;
-    }
-    int spaces()
-    {
-        const int from = at;
-        while (peek() == ' ')
-            ++at;
-        return at - from;
-    }
+    using ValueScanner::ValueScanner;
 
     // A number: a sign, digits grouped by commas or by spaces in threes, a decimal point, an
     // exponent, a percent sign ("-1 000.5", "1,234,567", "1.5e-3", "12.5 %").
@@ -245,7 +197,7 @@ public:
             if (atEnd())
                 return true;
             const int dateEnd = at;
-            if ((spaces() > 0 || take('T') || isChineseDateEnd(dateEnd)) && time())
+            if ((spaces() > 0 || take('T') || afterWrittenDay()) && time())
                 return true;
             at = dateEnd;
             return true;
@@ -254,21 +206,11 @@ public:
     }
 
 private:
-    bool isDigitAt(int ahead) const { return peek(ahead) >= '0' && peek(ahead) <= '9'; }
     bool reset(int to)
     {
         at = to;
         return false;
     }
-    // A date written out ("2026年12月14日") takes its time without a space: "2026年12月14日9时30分".
-    bool isChineseDateEnd(int end) const
-    {
-        const ushort last = end > 0 ? m_text[end - 1] : 0;
-        return last == 0x65e5 || last == 0x53f7;
-    }
-
-    const ushort *m_text;
-    int m_size;
 };
 
 // Whether the text, as a value reads it, is a number, a date, a time or a date with its time

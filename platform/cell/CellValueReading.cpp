@@ -1,28 +1,21 @@
 #include "CellValueReading.h"
 
+#include "CellValueScanner.h"
+
 #include <QDate>
 #include <QVarLengthArray>
 
 #include <cmath>
 
-// Named apart: the library is built as one unit, beside the line breaker's helpers of these names.
+// Named apart: the library is built in batches, this file beside the line breaker's helpers.
 namespace valuereading {
 
-// A character as a value reads it: full-width forms as their ASCII ones, every space as ' ', the
-// minus sign as '-'.
-ushort narrowed(QChar ch)
-{
-    const ushort u = ch.unicode();
-    if (u >= 0xff01 && u <= 0xff5e)
-        return ushort(u - 0xfee0);
-    if (u == 0x3000 || ch.isSpace())
-        return ' ';
-    return u == 0x2212 ? ushort('-') : u;
-}
+using Scanner = celltext::ValueScanner;
 
-bool isDigit(ushort u)
+// A run of spaces, as read.
+QString readSpaces(Scanner &s)
 {
-    return u >= '0' && u <= '9';
+    return QString(s.spaces(), QLatin1Char(' '));
 }
 
 // A format's literal text, quoted so that no reader takes it for a code.
@@ -30,59 +23,6 @@ QString literal(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
-
-class Scanner
-{
-public:
-    Scanner(const ushort *text, int size)
-        : m_text(text)
-        , m_size(size)
-    {
-    }
-
-    int at = 0;
-
-    bool atEnd() const { return at == m_size; }
-    ushort peek(int ahead = 0) const { return at + ahead < m_size ? m_text[at + ahead] : 0; }
-    bool take(ushort u)
-    {
-        if (peek() != u)
-            return false;
-        ++at;
-        return true;
-    }
-    // A run of digits; its value goes to value (as far as an int holds it).
-    int digits(int *value = nullptr)
-    {
-        const int from = at;
-        int v = 0;
-        while (isDigit(peek())) {
-            v = v < 100000000 ? v * 10 + (peek() - '0') : v;
-            ++at;
-        }
-        if (value)
-            *value = v;
-        return at - from;
-    }
-    QString spaces()
-    {
-        const int from = at;
-        while (peek() == ' ')
-            ++at;
-        return QString(at - from, QLatin1Char(' '));
-    }
-    QString text(int from, int to) const
-    {
-        QString s;
-        for (int i = from; i < to; ++i)
-            s += QChar(m_text[i]);
-        return s;
-    }
-
-private:
-    const ushort *m_text;
-    int m_size;
-};
 
 // A number: sign, digits grouped by commas or spaces in threes, a point, an exponent, a percent.
 bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
@@ -100,10 +40,8 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
     QString integer = first > 0 ? QString(first, QLatin1Char('0')) : QStringLiteral("#");
     int significant = first;
     const ushort group = s.peek() == ',' || s.peek() == ' ' ? s.peek() : 0;
-    const auto groupAhead = [&] {
-        return s.peek() == group && isDigit(s.peek(1)) && isDigit(s.peek(2)) && isDigit(s.peek(3))
-            && !isDigit(s.peek(4));
-    };
+    const auto groupAhead
+        = [&] { return s.peek() == group && s.isDigitAt(1) && s.isDigitAt(2) && s.isDigitAt(3) && !s.isDigitAt(4); };
     if (group && first >= 1 && first <= 3 && groupAhead()) {
         // Commas as the reader's own grouping; spaces as literal spaces between the typed digits.
         integer = group == ',' ? QStringLiteral("#,##0") : integer;
@@ -117,7 +55,7 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
     if (first > 1 && text[intFrom] == '0')
         return false; // "007": a code
     for (int i = intFrom; i < s.at; ++i) {
-        if (isDigit(text[i]))
+        if (Scanner::isAsciiDigit(text[i]))
             plain += QChar(text[i]);
     }
     QString format = prefix + integer;
@@ -143,7 +81,7 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
         }
     }
     const int beforePercent = s.at;
-    const QString gap = s.spaces();
+    const QString gap = readSpaces(s);
     const bool percent = s.take('%');
     if (!percent)
         s.at = beforePercent;
@@ -186,13 +124,13 @@ public:
         int year = 0, month = 1, day = 1;
         const bool hasDate = date(&year, &month, &day);
         if (hasDate && !s.atEnd()) {
-            const ushort last = s.at > 0 ? s.peek(-1) : 0;
-            const QString gap = s.spaces();
+            const bool afterDay = s.afterWrittenDay();
+            const QString gap = readSpaces(s);
             if (!gap.isEmpty())
                 format += literal(gap);
             else if (s.take('T'))
                 format += literal(QStringLiteral("T"));
-            else if (last != 0x65e5 && last != 0x53f7) // a date written out takes its time at once
+            else if (!afterDay) // a date written out takes its time at once
                 return false;
         }
         double fraction = 0;
@@ -232,7 +170,7 @@ private:
             format += mark;
             return code(&format, 'd', s.digits(day)) || reset(from);
         }
-        QString gap = s.spaces();
+        QString gap = readSpaces(s);
         if (s.take(0x5e74)) { // 年
             if (first != 4 && first != 2)
                 return reset(from);
@@ -240,9 +178,9 @@ private:
                 *year += 2000;
             format = QString(first, QLatin1Char('y')) + literal(gap + QStringLiteral("年"));
             const int afterYear = s.at;
-            gap = s.spaces();
+            gap = readSpaces(s);
             const int monthDigits = s.digits(month);
-            QString monthGap = s.spaces();
+            QString monthGap = readSpaces(s);
             if (monthDigits == 0 || !s.take(0x6708)) { // 月
                 s.at = afterYear;
                 *month = 1;
@@ -271,9 +209,9 @@ private:
     bool dayWritten(int *day)
     {
         const int from = s.at;
-        const QString gap = s.spaces();
+        const QString gap = readSpaces(s);
         const int digits = s.digits(day);
-        const QString after = s.spaces();
+        const QString after = readSpaces(s);
         const ushort mark = s.peek();
         if (digits == 0 || digits > 2 || (mark != 0x65e5 && mark != 0x53f7)) {
             s.at = from;
@@ -312,23 +250,23 @@ private:
                 }
             }
         } else {
-            QString gap = s.spaces();
+            QString gap = readSpaces(s);
             const ushort mark = s.peek();
             if (mark != 0x65f6 && mark != 0x70b9) // 时, 点
                 return false;
             ++s.at;
             format += literal(gap + QString(QChar(mark)));
-            gap = s.spaces();
+            gap = readSpaces(s);
             const int digits = s.digits(&minute);
-            QString after = s.spaces();
+            QString after = readSpaces(s);
             if (digits == 0 || digits > 2 || !s.take(0x5206)) // 分
                 return false;
             format += (gap.isEmpty() ? QString() : literal(gap)) + QString(digits, QLatin1Char('m'))
                 + literal(after + QStringLiteral("分"));
             const int minutesEnd = s.at;
-            gap = s.spaces();
+            gap = readSpaces(s);
             const int secondDigits = s.digits(&second);
-            after = s.spaces();
+            after = readSpaces(s);
             if (secondDigits > 0 && secondDigits <= 2 && s.take(0x79d2)) { // 秒
                 format += (gap.isEmpty() ? QString() : literal(gap)) + QString(secondDigits, QLatin1Char('s'))
                     + literal(after + QStringLiteral("秒"));
@@ -359,8 +297,11 @@ private:
 bool cellvalue::read(const QString &text, Reading *reading)
 {
     QVarLengthArray<ushort, 64> value;
-    for (const QChar ch : text)
-        value.append(valuereading::narrowed(ch));
+    for (const QChar ch : text) {
+        // A typed line break reads as a space too.
+        const ushort u = celltext::narrowed(ch);
+        value.append(u == '\n' || u == '\r' ? ushort(' ') : u);
+    }
     int from = 0, to = value.size();
     while (from < to && value[from] == ' ')
         ++from;
