@@ -53,6 +53,19 @@ inline QByteArray toolOutput(const QString &tool, const QStringList &arguments)
     return p.readAllStandardOutput();
 }
 
+// The PDF's first page at dpi, as pdftoppm draws it; null when it cannot.
+inline QImage firstPage(const QString &pdf, int dpi)
+{
+    const QString base = pdf.chopped(4);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+            QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return QImage();
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
 // The words of a PDF file with their boxes, as "pdftotext -bbox-layout" reports them.
 inline PdfText readWords(const QString &pdf)
 {

@@ -24,14 +24,7 @@ constexpr int kDpi = 300;
 
 QImage rendered(const QString &pdf)
 {
-    const QString base = pdf.chopped(4);
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-            QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
-        return QImage();
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return printcheck::firstPage(pdf, kDpi);
 }
 
 bool dark(QRgb px)

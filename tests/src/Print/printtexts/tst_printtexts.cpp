@@ -112,14 +112,7 @@ QString textOf(int combo, const QVector<int> &lengths)
 
 QImage rendered(const QString &pdf)
 {
-    const QString base = pdf.chopped(4);
-    QProcess render;
-    render.start(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-            QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
-    if (!render.waitForFinished(60000) || render.exitCode() != 0)
-        return QImage();
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return printcheck::firstPage(pdf, kDpi);
 }
 
 // Whether the cell (points) carries the red mark in its bottom right corner.
