@@ -5,6 +5,7 @@
 // anywhere in its block says every refused cell at once.
 #include "CellDocument.h"
 #include "CellView.h"
+#include "CllShownTable.h"
 #include "CllTestTable.h"
 #include "ProgramFolder.h"
 #include "YDKConclusionOptions.h"
@@ -81,19 +82,6 @@ QStringList conclusionTexts()
     return conclusionOptions(33).split(QLatin1Char('\n'));
 }
 
-// The table shown and focused as the user meets it in its tab; null when it does not show.
-CellView *showTable(Table &t)
-{
-    t.control->resize(1300, 950);
-    t.control->show();
-    if (!QTest::qWaitForWindowExposed(t.control.get(), 10000))
-        return nullptr;
-    QApplication::setActiveWindow(t.control.get());
-    auto *view = static_cast<CellView *>(t.cell()->view());
-    view->setFocus();
-    return view;
-}
-
 bool clickCell(CellView *view, QPoint cell)
 {
     const QRect rect = view->cellRect(cell.x(), cell.y());
@@ -101,11 +89,6 @@ bool clickCell(CellView *view, QPoint cell)
         return false;
     QTest::mouseClick(view, Qt::LeftButton, {}, rect.center());
     return true;
-}
-
-QWidget *focused(CellView *view)
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget() : view;
 }
 
 // Every cell's text, row by row.

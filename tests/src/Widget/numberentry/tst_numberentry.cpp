@@ -6,6 +6,7 @@
 // the inspected count of a 主控项目 row refuse nothing: they also hold what was checked in words.
 #include "CellDocument.h"
 #include "CellView.h"
+#include "CllShownTable.h"
 #include "CllTestTable.h"
 
 #include <QClipboard>
@@ -25,23 +26,6 @@ Table openLot()
     if (!CellDocument::load(document, &book))
         return {};
     return openTable(book, configBytes);
-}
-
-CellView *showTable(Table &t)
-{
-    t.control->resize(1300, 950);
-    t.control->show();
-    if (!QTest::qWaitForWindowExposed(t.control.get(), 10000))
-        return nullptr;
-    QApplication::setActiveWindow(t.control.get());
-    auto *view = static_cast<CellView *>(t.cell()->view());
-    view->setFocus();
-    return view;
-}
-
-QWidget *focused(CellView *view)
-{
-    return QApplication::focusWidget() ? QApplication::focusWidget() : view;
 }
 
 QPoint active(const Table &t)
