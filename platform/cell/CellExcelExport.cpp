@@ -10,6 +10,7 @@
 #include "CellWorkbook.h"
 #include "YDKAtomicFile.h"
 
+#include <QFileInfo>
 #include <QVector>
 
 namespace {
@@ -194,6 +195,14 @@ QByteArray CellExcelExport::bytes(
 bool CellExcelExport::write(
     const CellWorkbook &book, const QString &path, const QVector<QSize> &fits, bool fills, const CellWorkbook *paper)
 {
-    // Under its name only whole, as every file written for the user.
-    return YDKAtomicFile::write(path, bytes(book, fits, fills, paper)) == YDKAtomicFile::Result::Written;
+    // Under its name only whole, as every file written for the user, and into the folder judged
+    // and held once, as a PDF export writes: its path may lead elsewhere by the time the file is
+    // made or takes its name.
+    const YDKAtomicFile::Folder folder = YDKAtomicFile::openNamedFileFolder(path);
+    if (!folder.isOpen())
+        return false;
+    const QByteArray workbook = bytes(book, fits, fills, paper);
+    YDKAtomicFile::Writer file(folder, QFileInfo(path).fileName());
+    file.skipFolderFlush();
+    return file.append(workbook.constData(), workbook.size()) && file.commit() == YDKAtomicFile::Result::Written;
 }

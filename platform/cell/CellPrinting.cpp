@@ -167,17 +167,12 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
     if (path.isEmpty())
         return false;
     // Held from here on and judged as the print's folder is: no other account leads the export
-    // elsewhere meanwhile.
+    // elsewhere meanwhile. A temporary an earlier export could not remove (the folder was
+    // read-only then) goes now.
     const QFileInfo target(path);
-    const YDKAtomicFile::Folder folder = YDKAtomicFile::Folder::openTrusted(target.absolutePath(), false, false);
-    if (!folder.isOpen()) {
-        const bool ruled = folder.errorNumber() == EPERM || folder.errorNumber() == ELOOP;
-        YDKAtomicFile::noteFailure(path, folder.errorNumber(), ruled ? folder.refusal() : QString());
-        qCWarning(lcCell) << "cannot export into" << folder.path() << folder.refusal();
+    const YDKAtomicFile::Folder folder = YDKAtomicFile::openNamedFileFolder(path);
+    if (!folder.isOpen())
         return false;
-    }
-    // A temporary an earlier export could not remove (the folder was read-only then) goes now.
-    YDKAtomicFile::removeLeftovers(folder);
     YDKAtomicFile::Writer file(folder, target.fileName());
     if (!file.isOpen()) {
         qCWarning(lcCell) << "cannot write" << path;
@@ -187,7 +182,15 @@ bool exportPdf(const CellWorkbook &book, const QString &path, const QDateTime &n
     QVector<int> sheets;
     for (int s = 0; s < book.sheets.size(); ++s)
         sheets.append(s);
-    return writePdf(file, book, sheets, QString(), now, tableName) == 0;
+    const int error = writePdf(file, book, sheets, QString(), now, tableName);
+    if (error < 0) {
+        // A paint that failed without the system's word: whether the folder still takes a file
+        // is asked of the folder held (a probe there notes its cause), never of its path, which
+        // may lead elsewhere by now.
+        const YDKAtomicFile::Writer probe(folder, target.fileName());
+        Q_UNUSED(probe)
+    }
+    return error == 0;
 }
 
 namespace {

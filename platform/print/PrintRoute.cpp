@@ -75,10 +75,12 @@ YDKAtomicFile::Folder openPdfFolder(const QString &folder, const QString &fileNa
     YDKAtomicFile::Folder opened = YDKAtomicFile::Folder::openTrusted(folder, true);
     if (!opened.isOpen()) {
         // The rule's own refusals (a part another account owns or can write, a link it could
-        // have made) are told by the part they name; a folder that cannot be made or opened is
-        // told by the system's cause, as any other write.
-        const bool ruled = opened.errorNumber() == EPERM || opened.errorNumber() == ELOOP;
-        notePdfFailure(QDir(folder).filePath(fileName), opened.errorNumber(), ruled ? opened.refusal() : QString());
+        // have made) are told by the part they name and what to do; a folder that cannot be made
+        // or opened is told by the system's cause, as any other write.
+        if (opened.ruled())
+            notePdfFailure(QDir(folder).filePath(fileName), opened.errorNumber(), opened.refusal(), opened.step());
+        else
+            notePdfFailure(QDir(folder).filePath(fileName), opened.errorNumber());
         return opened;
     }
     // What a killed job left is no job's any more.
@@ -129,6 +131,8 @@ int paintPdf(YDKAtomicFile::Writer &file, const std::function<void(QPdfWriter &)
         bool ended = painter.end();
         if (failingPaint()) {
             ++failingPaint()->m_failed;
+            if (failingPaint()->m_atFailure)
+                failingPaint()->m_atFailure();
             ended = false;
         }
         if (!painted || !ended)
@@ -252,7 +256,8 @@ KeptPdfJobs::~KeptPdfJobs()
         keptJobs() = nullptr;
 }
 
-FailingPdfPaint::FailingPdfPaint()
+FailingPdfPaint::FailingPdfPaint(std::function<void()> atFailure)
+    : m_atFailure(std::move(atFailure))
 {
     failingPaint() = this;
 }
@@ -273,6 +278,7 @@ struct PrintedPdf
     bool background = false;
     int errorNumber = 0; // of a file that was not written: why
     QString refusal; // of a folder the route refused: which part and why
+    QString step; // and what the user can do about it
 };
 
 QVector<PrintedPdf> &printedPdfs()
@@ -308,12 +314,12 @@ QThreadPool *pdfWorkers()
 
 void notePrintedPdf(const QString &path)
 {
-    printedPdfs().append({path, {}, false, 0, {}});
+    printedPdfs().append({path, {}, false, 0, {}, {}});
 }
 
-void notePdfFailure(const QString &path, int errorNumber, const QString &refusal)
+void notePdfFailure(const QString &path, int errorNumber, const QString &refusal, const QString &step)
 {
-    printedPdfs().append({path, {}, false, errorNumber != 0 ? errorNumber : -1, refusal});
+    printedPdfs().append({path, {}, false, errorNumber != 0 ? errorNumber : -1, refusal, step});
 }
 
 PrintedPdfs takePrintedPdfs()
@@ -328,7 +334,7 @@ PrintedPdfs takePrintedPdfs()
         if (error == 0)
             taken.files.append(file.path);
         else
-            taken.failed.append({file.path, error, file.refusal});
+            taken.failed.append({file.path, error, file.refusal, file.step});
     }
     return taken;
 }
@@ -338,7 +344,7 @@ bool runPdfJob(const QString &path, const std::function<int()> &job)
     if (keptJobs())
         keptJobs()->m_jobs.append(job);
     if (backgroundRuns() > 0 && QCoreApplication::instance()) {
-        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0, {}});
+        printedPdfs().append({path, QtConcurrent::run(pdfWorkers(), job), true, 0, {}, {}});
         return true;
     }
     const int error = job();

@@ -79,6 +79,8 @@ struct PdfFailure
     int errorNumber = 0;
     // A folder the route refused: the part refused and why, in the user's words; else empty.
     QString refusal;
+    // What the user can do about that refusal, in the user's words.
+    QString step;
 };
 
 // What the jobs since the last take did: the PDF files they were routed to, oldest first, and
@@ -94,7 +96,8 @@ struct PrintedPdfs
     bool isEmpty() const { return files.isEmpty() && failed.isEmpty() && sentTo.isEmpty() && notSent.isEmpty(); }
 };
 void notePrintedPdf(const QString &path);
-void notePdfFailure(const QString &path, int errorNumber, const QString &refusal = QString());
+void notePdfFailure(
+    const QString &path, int errorNumber, const QString &refusal = QString(), const QString &step = QString());
 PrintedPdfs takePrintedPdfs();
 
 // A job that writes the PDF file at path and answers 0 when it did, else the system's error
@@ -171,11 +174,12 @@ private:
 };
 
 // Test seam: while one lives every paintPdf() fails once its pages are painted, as a paint
-// engine that cannot finish its job would.
+// engine that cannot finish its job would; atFailure, when given, runs at that moment on the
+// job's thread (what another process does then).
 class FailingPdfPaint
 {
 public:
-    FailingPdfPaint();
+    explicit FailingPdfPaint(std::function<void()> atFailure = {});
     ~FailingPdfPaint();
     FailingPdfPaint(const FailingPdfPaint &) = delete;
     FailingPdfPaint &operator=(const FailingPdfPaint &) = delete;
@@ -184,6 +188,7 @@ public:
 private:
     friend int paintPdf(YDKAtomicFile::Writer &, const std::function<void(QPdfWriter &)> &, const PaintPages &);
     std::atomic<int> m_failed {0}; // jobs paint on worker threads
+    std::function<void()> m_atFailure;
 };
 
 } // namespace platform

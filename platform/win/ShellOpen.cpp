@@ -137,7 +137,11 @@ bool platform::shellOpen(const QString &target)
     const QFileInfo info(target);
     if (info.isFile() && !desktopHasApplicationFor(target))
         return false;
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::TolerantMode);
+    QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl(target, QUrl::TolerantMode);
+    // The opener takes an argument that begins with "-" for one of its options: such a target
+    // is a file's name (an attachment called "-v.pdf"), handed over as its full address.
+    if (url.toEncoded().startsWith('-'))
+        url = QUrl::fromLocalFile(info.absoluteFilePath());
     // Through the one detached start, so the opener and the application it starts begin as the
     // updater's installer does: their own session, every signal at its default, nothing of this
     // program's open but the standard streams.

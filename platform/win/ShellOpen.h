@@ -12,7 +12,8 @@ namespace platform {
 // file whose type no installed application opens is refused here, before anything starts: the
 // desktop's opener would otherwise start, find nothing and say nothing. The opener (xdg-open)
 // starts as startDetached starts a program: a session of its own, standard streams only, every
-// signal at its default.
+// signal at its default. A target that begins with "-" is a file's name, never an option of the
+// opener.
 bool shellOpen(const QString &target);
 
 // Whether an installed application declares that it opens files of the type of the file at

@@ -55,6 +55,12 @@ std::function<bool(const QString &)> &beforeRenameHook()
     return hook;
 }
 
+std::function<void(const QString &)> &renameMomentHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
 
 Cause causeOf(int errorNumber)
@@ -82,14 +88,19 @@ void clearLastFailure()
     threadFailure() = Failure();
 }
 
-void noteFailure(const QString &path, int errorNumber, const QString &refusal)
+void noteFailure(const QString &path, int errorNumber, const QString &refusal, const QString &step)
 {
-    threadFailure() = {path, errorNumber, refusal};
+    threadFailure() = {path, errorNumber, refusal, step};
 }
 
 void setBeforeRenameHook(std::function<bool(const QString &)> hook)
 {
     beforeRenameHook() = std::move(hook);
+}
+
+void setRenameMomentHook(std::function<void(const QString &)> hook)
+{
+    renameMomentHook() = std::move(hook);
 }
 
 bool isTemporaryName(const QString &fileName)
@@ -116,6 +127,8 @@ Folder::Folder(Folder &&other) noexcept
     , m_handle(std::exchange(other.m_handle, -1))
     , m_errorNumber(other.m_errorNumber)
     , m_refusal(std::move(other.m_refusal))
+    , m_ruled(other.m_ruled)
+    , m_step(std::move(other.m_step))
 {
 }
 
@@ -127,6 +140,8 @@ Folder &Folder::operator=(Folder &&other) noexcept
         m_handle = std::exchange(other.m_handle, -1);
         m_errorNumber = other.m_errorNumber;
         m_refusal = std::move(other.m_refusal);
+        m_ruled = other.m_ruled;
+        m_step = std::move(other.m_step);
     }
     return *this;
 }
@@ -139,7 +154,24 @@ Folder Folder::openTrusted(const QString &path, bool create, bool ownLast)
         QFile::encodeName(QDir::cleanPath(QDir(path).absolutePath())).toStdString(), create, ownLast);
     folder.m_errorNumber = trusted.error;
     folder.m_refusal = QString::fromStdString(trusted.refusal);
+    folder.m_ruled = trusted.ruled;
+    folder.m_step = QString::fromStdString(trusted.step);
     folder.m_handle = trusted.release();
+    return folder;
+}
+
+Folder openNamedFileFolder(const QString &path)
+{
+    Folder folder = Folder::openTrusted(QFileInfo(path).absolutePath(), false, false);
+    if (!folder.isOpen()) {
+        if (folder.ruled())
+            noteFailure(path, folder.errorNumber(), folder.refusal(), folder.step());
+        else
+            noteFailure(path, folder.errorNumber());
+        qWarning("Cannot write into %s: %s", qUtf8Printable(folder.path()), qUtf8Printable(folder.refusal()));
+        return folder;
+    }
+    removeLeftovers(folder);
     return folder;
 }
 
@@ -381,6 +413,9 @@ Result Writer::commit(QFileDevice::Permissions permissions, const RenameFunction
         fail("find the folder of");
         return Result::WriteFailed;
     }
+    if (const auto &hook = renameMomentHook())
+        hook(temporary);
+    // Through the folder held: its path may lead elsewhere by now.
     const bool renamed = rename ? rename(temporary, m_path)
                                 : ::renameat(m_folder, QFile::encodeName(m_temporaryName).constData(), m_folder,
                                       QFile::encodeName(m_name).constData())

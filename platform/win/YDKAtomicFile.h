@@ -42,12 +42,15 @@ struct Failure
     int errorNumber = 0;
     // A folder refused by the trusted-folder rule: the part refused and why, in the user's words.
     QString refusal;
+    // What the user can do about that refusal, in the user's words.
+    QString step;
 };
 Failure lastFailure();
 void clearLastFailure();
 // Notes a failure met beside the writers (a temporary file of another kind, a folder refused) as
 // the last.
-void noteFailure(const QString &path, int errorNumber, const QString &refusal = QString());
+void noteFailure(
+    const QString &path, int errorNumber, const QString &refusal = QString(), const QString &step = QString());
 
 // What a newly created file of ours may be: read and written by its owner, read by others.
 inline const QFileDevice::Permissions kNewFilePermissions
@@ -93,6 +96,10 @@ public:
     // openTrusted(), the refused part and why in the user's words.
     int errorNumber() const { return m_errorNumber; }
     const QString &refusal() const { return m_refusal; }
+    // From openTrusted(): true when the rule refused it (not the system), and what the user can
+    // do about that.
+    bool ruled() const { return m_ruled; }
+    const QString &step() const { return m_step; }
     // The names in the folder held.
     QStringList names() const;
     // true when something (a link included) stands at name in the folder held.
@@ -103,7 +110,16 @@ private:
     int m_handle = -1;
     int m_errorNumber = 0;
     QString m_refusal;
+    bool m_ruled = false;
+    QString m_step;
 };
+
+// The folder of a file the user names (an export's target), held as Folder::openTrusted() holds
+// it without making it, where root's sticky shared folder passes as the last part too, and
+// cleared of the temporary files an earlier write there could not remove (the folder was
+// read-only then). Closed when refused or when it cannot be opened; the failure is then noted as
+// path's (lastFailure()), the rule's refusal with its step.
+Folder openNamedFileFolder(const QString &path);
 
 // write() for bytes that arrive piece by piece (a download, a PDF writer): the pieces go
 // straight into the temporary file beside the target, so no more than a piece is held in
@@ -198,5 +214,8 @@ int removeLeftovers(const Folder &folder);
 // stops the write there as a killed process would (the temporary file stays; write() reports
 // WriteFailed). An empty function restores the default.
 void setBeforeRenameHook(std::function<bool(const QString &temporaryPath)> hook);
+// Test seam: called with the temporary file once every check passed, right before it takes its
+// name: what another process does in that moment. An empty function restores the default.
+void setRenameMomentHook(std::function<void(const QString &temporaryPath)> hook);
 
 } // namespace YDKAtomicFile

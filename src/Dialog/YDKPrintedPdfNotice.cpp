@@ -24,9 +24,13 @@ QString pdfFailureText(const platform::PrintedPdfs &printed)
     const QString folder = QFileInfo(first.path).absolutePath();
     QString text = QStringLiteral("未连接打印机，打印为PDF文件未成功。\n");
     if (!first.refusal.isEmpty()) {
-        // Another account could lead the folder elsewhere: the part it could change is named.
-        text += QStringLiteral("打印文件夹 %1 不安全：%2\n请把打印文件夹设在只有您能写入的文件夹中后重新打印。")
-                    .arg(QDir::toNativeSeparators(folder), first.refusal);
+        // Another account could lead the folder elsewhere: the part it could change is named,
+        // with what the user can do there, and where the folder is set, since the program has
+        // no setting of its own for it.
+        text += QStringLiteral("打印文件夹 %1 不安全：%2。\n").arg(QDir::toNativeSeparators(folder), first.refusal);
+        text += first.step.isEmpty() ? QStringLiteral("请换一个只有您能写入的打印文件夹后重新打印。")
+                                     : QStringLiteral("%1，然后重新打印。").arg(first.step);
+        text += QStringLiteral("\n打印文件夹由环境变量 YDK_PRINT_PDF_DIR 指定，未指定时是“文档”文件夹。");
     } else {
         text += YDKWriteFailureText::cause(folder, first.errorNumber) + QLatin1Char('\n')
             + YDKWriteFailureText::advice(first.errorNumber, QStringLiteral("重新打印"));

@@ -20,27 +20,28 @@ int exportFailedWith(QString *reason, const QString &why)
     return 0;
 }
 
-// Why a file could not be written at target: the cause the writer met, else what the folder
-// shows now, and what to do.
+QString unsafeFolderText(const QString &target, const QString &refusal, const QString &step)
+{
+    // Another account could lead the folder elsewhere: the part it could change is named, with
+    // what the user can do there.
+    return QStringLiteral("文件无法写入：%1\n导出文件夹不安全：%2。\n%3，然后重新导出。")
+        .arg(QDir::toNativeSeparators(target), refusal,
+            step.isEmpty() ? QStringLiteral("请换一个只有您能写入的文件夹") : step);
+}
+
+// Why a file could not be written at target: the folder's refusal, or the cause the writer or
+// its probe met, and what to do.
 QString unwritableReason(const QString &target)
 {
     const QFileInfo info(target);
     const YDKAtomicFile::Failure failure = YDKAtomicFile::lastFailure();
-    if (failure.path == target && !failure.refusal.isEmpty()) {
-        // Another account could lead the folder elsewhere: the part it could change is named.
-        return QStringLiteral("文件无法写入：%1\n导出文件夹不安全：%2\n请换一个只有您能写入的文件夹导出。")
-            .arg(QDir::toNativeSeparators(target), failure.refusal);
-    }
-    if (!QFileInfo::exists(info.absolutePath()))
-        return QStringLiteral("文件夹不存在：%1").arg(QDir::toNativeSeparators(info.absolutePath()));
-    int error = failure.path == target ? failure.errorNumber : 0;
-    if (error <= 0) {
-        // A writer that stopped without the system's word: a probe of the folder gives it.
-        YDKAtomicFile::Writer probe(target);
-        error = probe.errorNumber();
-    }
-    // Every cause the system names is told (a read-only folder, one replaced by a file, ...);
-    // only a failure without one keeps the plain text.
+    if (failure.path == target && !failure.refusal.isEmpty())
+        return unsafeFolderText(target, failure.refusal, failure.step);
+    // A write that stopped without the system's word was probed in the folder the export held
+    // (never by a path that may lead elsewhere by now); what the probe met is the cause.
+    const int error = failure.path == target ? failure.errorNumber : 0;
+    // Every cause the system names is told (a missing or read-only folder, one replaced by a
+    // file, ...); only a failure without one keeps the plain text.
     if (error <= 0)
         return QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(target));
     return QStringLiteral("文件无法写入：%1\n%2\n%3")

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 int openDescriptors()
@@ -46,6 +48,8 @@ private slots:
     void removalTakesOnlyTheTemporary();
     void folderMovedTakesNothing_data();
     void folderMovedTakesNothing();
+    void renameGoesIntoTheFolderHeld_data();
+    void renameGoesIntoTheFolderHeld();
     void descriptorsAreClosed();
 };
 
@@ -139,6 +143,51 @@ void tst_AtomicFile::folderMovedTakesNothing()
     }
     QCOMPARE(tree(elsewhere), before);
     QCOMPARE(tree(dir.filePath(QStringLiteral("moved"))), (QMap<QString, QByteArray>()));
+}
+
+void tst_AtomicFile::renameGoesIntoTheFolderHeld_data()
+{
+    QTest::addColumn<bool>("byPath"); // the writer opened its folder from the file's path
+    QTest::newRow("writer of a path") << true;
+    QTest::newRow("writer in a folder held") << false;
+}
+
+// The folder is swapped for a link to another folder in the last moment before the file takes
+// its name, after every check: the file takes it in the folder the writer holds, and the folder
+// the link leads to keeps its own file of that name.
+void tst_AtomicFile::renameGoesIntoTheFolderHeld()
+{
+    QFETCH(bool, byPath);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString moved = dir.filePath(QStringLiteral("moved"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QFile kept(QDir(elsewhere).filePath(QStringLiteral("导出.xls")));
+    QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    kept.close();
+    const QMap<QString, QByteArray> before = tree(elsewhere);
+    int swaps = 0;
+    YDKAtomicFile::setRenameMomentHook([&](const QString &) {
+        if (QDir().rename(folder, moved) && QFile::link(elsewhere, folder))
+            ++swaps;
+    });
+    YDKAtomicFile::Result result;
+    {
+        const YDKAtomicFile::Folder held(folder);
+        std::unique_ptr<YDKAtomicFile::Writer> writer = byPath
+            ? std::make_unique<YDKAtomicFile::Writer>(QDir(folder).filePath(QStringLiteral("导出.xls")))
+            : std::make_unique<YDKAtomicFile::Writer>(held, QStringLiteral("导出.xls"));
+        QVERIFY(writer->append("new", 3));
+        result = writer->commit();
+    }
+    YDKAtomicFile::setRenameMomentHook({});
+    QCOMPARE(swaps, 1);
+    QCOMPARE(result, YDKAtomicFile::Result::Written);
+    QCOMPARE(tree(elsewhere), before);
+    QCOMPARE(tree(moved), (QMap<QString, QByteArray> {{QStringLiteral("导出.xls"), QByteArray("new")}}));
 }
 
 // Writers committed, discarded, refused and stopped, and folders held, close every descriptor

@@ -41,6 +41,8 @@ private slots:
     void startsInASessionOfItsOwn();
     void applicationForFileType_data();
     void applicationForFileType();
+    void targetBeginningWithADashIsAFile_data();
+    void targetBeginningWithADashIsAFile();
 };
 
 static QString writeScript(const QString &path, const QByteArray &body, bool executable)
@@ -558,6 +560,55 @@ void tst_ProcessStart::applicationForFileType()
     }
     QCOMPARE(answer, found);
     QVERIFY(!opened);
+}
+
+void tst_ProcessStart::targetBeginningWithADashIsAFile_data()
+{
+    QTest::addColumn<QString>("target"); // a name in the current folder
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file named like an option") << QStringLiteral("-v.txt") << true;
+    QTest::newRow("a missing file named like an option") << QStringLiteral("--help") << false;
+    QTest::newRow("a file named like an option with a value") << QStringLiteral("--manual=记录.txt") << true;
+}
+
+// A target that begins with "-" (an attachment or a file the user picked) reaches the desktop's
+// opener as that file's full address, one argument: never as one of the opener's options.
+void tst_ProcessStart::targetBeginningWithADashIsAFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ScopedEnvironment environment;
+    const QString asked = dir.filePath(QStringLiteral("asked"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    // The opener notes each argument on a line of its own.
+    writeScript(dir.filePath(QStringLiteral("bin/xdg-open")),
+        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + QFile::encodeName(asked) + ".part\"\nmv \""
+            + QFile::encodeName(asked) + ".part\" \"" + QFile::encodeName(asked) + "\"\n",
+        true);
+    environment.set("PATH", QFile::encodeName(dir.filePath(QStringLiteral("bin"))) + ':' + qgetenv("PATH"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("data/applications")));
+    writeScript(dir.filePath(QStringLiteral("data/applications/viewer.desktop")),
+        "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\nMimeType=text/plain;\n", false);
+    environment.set("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    if (exists) {
+        QFile file(QDir(work).filePath(target));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("text\n") == 5);
+    }
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    const bool started = platform::shellOpen(target);
+    QVERIFY(QDir::setCurrent(before));
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 20000);
+    QFile seen(asked);
+    QVERIFY(seen.open(QIODevice::ReadOnly));
+    const QList<QByteArray> arguments = seen.readAll().split('\n');
+    QCOMPARE(arguments.size(), 2); // one line and its end
+    QCOMPARE(QUrl::fromEncoded(arguments.first()), QUrl::fromLocalFile(QDir(work).filePath(target)));
 }
 
 int main(int argc, char **argv)

@@ -15,6 +15,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +73,82 @@ void swapForLink(const std::string &reached, const std::string &part)
         && ::symlink(encoded(swapVictim).constData(), encoded(swapPath).constData()) == 0)
         ++swapsMade;
 }
+
+// How a path is judged for an account played by a forked child: "" when trusted (the folder
+// opened is the one the path leads to), else the refusal. prepare runs in the child before it
+// becomes the account (plain system calls only); a child that cannot prepare or become the
+// account answers "not run".
+QString judgedAs(uid_t uid, gid_t gid, const QString &path, bool create, bool ownLast,
+    const std::function<bool()> &prepare = nullptr)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        std::string said = "not run";
+        if ((!prepare || prepare()) && ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0) {
+            const platform::TrustedFolder folder
+                = platform::openTrustedFolder(encoded(path).toStdString(), create, ownLast);
+            struct stat opened, named;
+            said = folder.refusal;
+            if (folder.trusted()
+                && !(::fstat(folder.fd, &opened) == 0 && ::stat(encoded(path).constData(), &named) == 0
+                    && opened.st_ino == named.st_ino))
+                said = "opened another folder than the path leads to";
+        }
+        const bool written = ::write(ends[1], said.data(), said.size()) == ssize_t(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(ends[1]);
+    QByteArray said;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, int(n));
+    ::close(ends[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child failed");
+    return QString::fromUtf8(said);
+}
+
+// The child's own account database: the account files bound over the system's in a mount
+// namespace of its own, so the group rule reads accounts the test chose.
+bool ownAccountFiles(const QByteArray &passwd, const QByteArray &group)
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
+        && ::mount(group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+}
+
+// Whether this process may bind its own account files in a mount namespace (root in a container
+// may lack the right).
+bool canBindAccountFiles()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(ownAccountFiles("/etc/passwd", "/etc/group") ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The swap of a folder already reached: moved aside, a link to the victim's folder in its place,
+// just before the next part below it is opened (and made, when missing).
+QString heldSwapFolder;
+QString heldSwapVictim;
+std::string heldSwapPart;
+int heldSwapsMade = 0;
+
+void swapHeldFolder(const std::string &reached, const std::string &part)
+{
+    if (part != heldSwapPart || QString::fromStdString(reached) != heldSwapFolder)
+        return;
+    if (::rename(encoded(heldSwapFolder).constData(), encoded(heldSwapFolder + ".aside").constData()) == 0
+        && ::symlink(encoded(heldSwapVictim).constData(), encoded(heldSwapFolder).constData()) == 0)
+        ++heldSwapsMade;
+}
 } // namespace
 
 class tst_TrustedFolder : public QObject
@@ -88,6 +166,11 @@ private slots:
     void linkTargetIsWalkedPartByPart();
     void folderWrittenIntoIsTheUsersOwn_data();
     void folderWrittenIntoIsTheUsersOwn();
+    void rootsFolderInTheSharedTemporaryFolder_data();
+    void rootsFolderInTheSharedTemporaryFolder();
+    void groupWritablePartPassesForTheUsersPrivateGroup_data();
+    void groupWritablePartPassesForTheUsersPrivateGroup();
+    void missingPartIsMadeInTheFolderHeld();
     void cleanup();
 
 private:
@@ -116,6 +199,8 @@ void tst_TrustedFolder::cleanup()
     platform::setTrustedFolderStepHook(nullptr);
     swapPath.clear();
     swapsMade = 0;
+    heldSwapFolder.clear();
+    heldSwapsMade = 0;
     m_dir.reset();
 }
 
@@ -472,6 +557,161 @@ void tst_TrustedFolder::folderWrittenIntoIsTheUsersOwn()
         return folder.trusted() || owner != 0 || mode != 0755
             || folder.refusal.find("属于系统管理员（root），不属于当前用户") != std::string::npos;
     }));
+}
+
+void tst_TrustedFolder::rootsFolderInTheSharedTemporaryFolder_data()
+{
+    // Below the test's folder: "tmp" is root's, sticky and open to all, as /tmp is; "tmp/made" a
+    // folder root made there, "tmp/made/run" the user's (nobody's) own, closed. The row changes
+    // that layout and names the path nobody opens, with create and ownLast.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("ownLast");
+    QTest::addColumn<QString>("why"); // words of the refusal; empty when trusted
+    QTest::newRow("the user's folder below root's") << ""
+                                                    << "tmp/made/run/pdf" << true << "";
+    QTest::newRow("root's folder, for a file named there") << ""
+                                                           << "tmp/made" << false << "";
+    QTest::newRow("root's link in root's folder") << "link made/pdf=run"
+                                                  << "tmp/made/pdf" << true << "";
+    QTest::newRow("root's folder its group can write") << "group made"
+                                                       << "tmp/made/run/pdf" << true << "其他用户也能写入它";
+    QTest::newRow("another account's folder there") << "daemon made"
+                                                    << "tmp/made/run/pdf" << true << "却不属于当前用户";
+    // Nobody can tell who put a link into a folder every account writes.
+    QTest::newRow("a link in the shared folder") << "link mine=made/run"
+                                                 << "tmp/mine/pdf" << true << "位于其他用户能写入的文件夹中";
+    QTest::newRow("root's folder as the folder written into") << ""
+                                                              << "tmp/made" << true << "属于系统管理员";
+}
+
+// A folder root made in the shared temporary folder (a checkout or a run folder an administrator
+// laid out there) is root's and closed: no other account can rename or change it, so the user's
+// own folder below it passes as it would anywhere else, and a link root put there is followed.
+void tst_TrustedFolder::rootsFolderInTheSharedTemporaryFolder()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, opened);
+    QFETCH(bool, ownLast);
+    QFETCH(QString, why);
+    const QString made = base() + "/tmp/made";
+    QVERIFY(makeFolder(base() + "/tmp", 01777) && makeFolder(made, 0755) && makeFolder(made + "/run", 0700));
+    QVERIFY(::chown(encoded(made + "/run").constData(), kNobody, otheraccount::kNoGroup) == 0);
+    const QStringList words = change.split(' ');
+    if (words[0] == "link") {
+        const QString at = base() + "/tmp/" + words[1].section('=', 0, 0);
+        QVERIFY(::symlink(encoded(words[1].section('=', 1)).constData(), encoded(at).constData()) == 0);
+    } else if (words[0] == "group") {
+        QVERIFY(::chown(encoded(made).constData(), 0, 100) == 0 && ::chmod(encoded(made).constData(), 0775) == 0);
+    } else if (words[0] == "daemon") {
+        QVERIFY(::chown(encoded(made).constData(), 1, 1) == 0);
+    }
+
+    const QString said = judgedAs(kNobody, otheraccount::kNoGroup, base() + '/' + opened, true, ownLast);
+    if (why.isEmpty())
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+    else
+        QVERIFY2(said.contains(why), qPrintable(said));
+    // Nothing was made but below the user's own folder.
+    QStringList expected {"made", "made/run"};
+    if (words[0] == "link")
+        expected << words[1].section('=', 0, 0);
+    if (why.isEmpty() && opened.startsWith("tmp/made/run/"))
+        expected << "made/run/pdf";
+    expected.sort();
+    QCOMPARE(entriesBelow(base() + "/tmp"), expected);
+}
+
+void tst_TrustedFolder::groupWritablePartPassesForTheUsersPrivateGroup_data()
+{
+    // The account database the user (uid 4242, "builder") sees: its account file's lines and its
+    // group file's lines. The user's folders are open to their group (0775, as mkdir makes them
+    // under umask 002), their group 4242.
+    QTest::addColumn<QByteArray>("passwd");
+    QTest::addColumn<QByteArray>("groups");
+    QTest::addColumn<bool>("trusted");
+    const QByteArray root = "root:x:0:0:root:/root:/bin/sh\n";
+    const QByteArray builder = "builder:x:4242:4242::/home/builder:/bin/sh\n";
+    QTest::newRow("the user's private group") << root + builder << QByteArray("root:x:0:\nbuilder:x:4242:\n") << true;
+    QTest::newRow("private group naming the user as member")
+        << root + builder << QByteArray("root:x:0:\nbuilder:x:4242:builder\n") << true;
+    QTest::newRow("group with another member")
+        << root + builder + "other:x:4243:4243::/:/bin/sh\n"
+        << QByteArray("root:x:0:\nbuilder:x:4242:other\nother:x:4243:\n") << false;
+    QTest::newRow("another account's primary group too") << root + builder + "other:x:4243:4242::/:/bin/sh\n"
+                                                         << QByteArray("root:x:0:\nbuilder:x:4242:\n") << false;
+    QTest::newRow("the user's primary group, named otherwise")
+        << root + builder << QByteArray("root:x:0:\nstaff:x:4242:\n") << false;
+    QTest::newRow("a group that is not the user's primary one")
+        << root + "builder:x:4242:4244::/home/builder:/bin/sh\n"
+        << QByteArray("root:x:0:\nbuilder:x:4242:\nmain:x:4244:\n") << false;
+    QTest::newRow("a group the account files do not name") << root + builder << QByteArray("root:x:0:\n") << false;
+}
+
+// A folder of the user's own that its group may write stays closed to other accounts when that
+// group is the user's private one and no other account is in it, as user-private-group systems
+// make them; any account that shares the group could change it, so it is refused then. Judged
+// for a folder on the way and for the folder written into.
+void tst_TrustedFolder::groupWritablePartPassesForTheUsersPrivateGroup()
+{
+    QFETCH(QByteArray, passwd);
+    QFETCH(QByteArray, groups);
+    QFETCH(bool, trusted);
+    if (!canBindAccountFiles())
+        QSKIP("an account database of the test's own needs mount rights");
+    const uid_t user = 4242;
+    const gid_t primary = passwd.contains("builder:x:4242:4244") ? 4244 : 4242;
+    const QString mine = base() + "/mine";
+    const QString pdf = mine + "/pdf";
+    QVERIFY(makeFolder(mine, 0775) && makeFolder(pdf, 0775));
+    for (const QString &folder : {mine, pdf})
+        QVERIFY(::chown(encoded(folder).constData(), user, 4242) == 0);
+    const QString accounts = base() + "/passwd";
+    const QString groupFile = base() + "/group";
+    for (const auto &file : {qMakePair(accounts, passwd), qMakePair(groupFile, groups)}) {
+        QFile out(file.first);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.second) == file.second.size());
+    }
+    const QByteArray accountsName = encoded(accounts);
+    const QByteArray groupName = encoded(groupFile);
+    const auto prepare = [&] { return ownAccountFiles(accountsName, groupName); };
+
+    for (const bool ownLast : {true, false}) {
+        const QString said = judgedAs(user, primary, pdf, false, ownLast, prepare);
+        if (trusted) {
+            QVERIFY2(said.isEmpty(), qPrintable(said));
+        } else {
+            QVERIFY2(said.startsWith("“" + mine + "”可被其所属组的用户写入"), qPrintable(said));
+        }
+    }
+    // The folder written into alone, open to the group.
+    QVERIFY(::chmod(encoded(mine).constData(), 0755) == 0);
+    const QString said = judgedAs(user, primary, pdf, false, true, prepare);
+    if (trusted)
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+    else
+        QVERIFY2(said.startsWith("“" + pdf + "”可被其所属组的用户写入"), qPrintable(said));
+}
+
+// A part that is missing is made in the folder the walk holds: a folder above it swapped for a
+// link to the victim's folder meanwhile leads nothing there.
+void tst_TrustedFolder::missingPartIsMadeInTheFolderHeld()
+{
+    const QString dl = base() + "/dl";
+    QVERIFY(makeFolder(dl, 0755));
+    heldSwapFolder = dl;
+    heldSwapVictim = victim();
+    heldSwapPart = "prod";
+    platform::setTrustedFolderStepHook(swapHeldFolder);
+
+    const platform::TrustedFolder folder = platform::openTrustedFolder(encoded(dl + "/prod/9.9").toStdString(), true);
+    QCOMPARE(heldSwapsMade, 1);
+    QVERIFY2(folder.trusted(), folder.refusal.c_str());
+    QCOMPARE(entriesBelow(victim()), QStringList());
+    QCOMPARE(entriesBelow(dl + ".aside"), QStringList({"prod", "prod/9.9"}));
+    struct stat opened, made;
+    QVERIFY(::fstat(folder.fd, &opened) == 0 && ::stat(encoded(dl + ".aside/prod/9.9").constData(), &made) == 0);
+    QCOMPARE(opened.st_ino, made.st_ino);
 }
 
 QTEST_GUILESS_MAIN(tst_TrustedFolder)

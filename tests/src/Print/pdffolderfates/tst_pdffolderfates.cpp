@@ -11,6 +11,7 @@
 #include "../PrintFixture.h"
 
 #include "FontSubstitutions.h"
+#include "PrintRoute.h"
 #include "QAxWidget.h"
 #include "YDKAtomicFile.h"
 #include "YDKMessageBox.h"
@@ -30,6 +31,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace printfixture;
@@ -123,6 +125,9 @@ private slots:
     void initTestCase();
     void fateDuringAPrint_data();
     void fateDuringAPrint();
+    void failedPaintIsProbedInTheFolderHeld();
+    void folderThatCannotBeMade_data();
+    void folderThatCannotBeMade();
 };
 
 void tst_PdfFolderFates::initTestCase()
@@ -301,6 +306,98 @@ void tst_PdfFolderFates::fateDuringAPrint()
         printJudged(QString());
         leftOnly(false);
     }
+}
+
+// 导出 PDF whose paint fails without the system's word, while the folder is moved away and a
+// file put at its name: the cause is asked of the folder the export held, which still takes
+// files, so no cause is made up from what the path leads to now, and nothing is left in either.
+void tst_PdfFolderFates::failedPaintIsProbedInTheFolderHeld()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("导出文件"));
+    const QString moved = root.filePath(QStringLiteral("移走的文件夹"));
+    QVERIFY(QDir().mkpath(folder));
+    CellWorkbook book;
+    addSheet(book, 0, 6, 4, 300, 60, QStringLiteral("记录"));
+    Table table(book);
+    QVERIFY(table.written());
+    bool met = false;
+    platform::FailingPdfPaint failing([&] {
+        QFile file(folder);
+        met = QDir().rename(folder, moved) && file.open(QIODevice::WriteOnly) && file.write("a file") == 6;
+    });
+    const QString target = QDir(folder).filePath(QStringLiteral("导出.pdf"));
+    QString reason;
+    QCOMPARE(
+        YDKPrintExport::exportTable(table.source(), table.path(), target, YDKPrintExport::Format::Pdf, &reason), 0);
+    QVERIFY(met);
+    QCOMPARE(reason, QStringLiteral("文件无法写入：") + QDir::toNativeSeparators(target));
+    QCOMPARE(QDir(moved).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(temporariesBelow(root.path()), QStringList());
+}
+
+void tst_PdfFolderFates::folderThatCannotBeMade_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::newRow("打印") << int(Road::PrintDialog);
+    QTest::newRow("套打") << int(Road::NestPrint);
+}
+
+// The print route's folder is missing and its parent takes no new folder (read-only; as root,
+// one with the immutable mark): the print is told that the folder cannot be written, in Chinese,
+// never as an unsafe folder, and nothing is made.
+void tst_PdfFolderFates::folderThatCannotBeMade()
+{
+    QFETCH(int, road);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString parent = root.filePath(QStringLiteral("上级"));
+    const QString folder = parent + QStringLiteral("/打印文件");
+    QVERIFY(QDir().mkpath(parent));
+    const QByteArray parentName = QFile::encodeName(parent);
+    const bool asRoot = ::geteuid() == 0;
+    const auto closed = [&](bool on) {
+        if (!asRoot)
+            return ::chmod(parentName.constData(), on ? 0555 : 0755) == 0;
+        const int fd = ::open(parentName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int flags = 0;
+        bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (marked) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return marked;
+    };
+    const QByteArray oldRoute = qgetenv("YDK_PRINT_PDF_DIR");
+    qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(folder));
+    const auto restore = qScopeGuard([&] {
+        qputenv("YDK_PRINT_PDF_DIR", oldRoute);
+        closed(false);
+    });
+    if (!closed(true))
+        QSKIP("a folder root cannot write needs the immutable mark");
+    CellWorkbook book;
+    addSheet(book, 0, 6, 4, 300, 60, QStringLiteral("记录"));
+    Table table(book);
+    QVERIFY(table.written());
+
+    YDKMessageBoxScript boxes;
+    if (Road(road) == Road::PrintDialog) {
+        YDKPrintDlg dialog(table.path(), table.cacheFolder(), table.source(), nullptr);
+        dialog.doPrint();
+    } else {
+        YDKNestPrintDlg nest(nullptr, table.source(), table.path());
+        nest.mouseLeftClick(1, 1);
+        nest.okClick();
+    }
+    QCOMPARE(boxes.texts().size(), 1);
+    const QString told = boxes.texts().first();
+    QVERIFY2(told.contains(QStringLiteral("不能写入")) && !told.contains(QStringLiteral("不安全")), qPrintable(told));
+    QCOMPARE(englishIn(told, root.path()), QStringList());
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 QTEST_MAIN(tst_PdfFolderFates)

@@ -1,7 +1,7 @@
 // Another account swaps the PDF folder for a link to a private folder of the user's, and back, at
-// random moments while the user prints (打印, 导出 PDF, 套打), where the folder stands in a folder
-// every account can write (no sticky bit): no print makes, removes or replaces anything in the
-// private folder, and each is told that the folder is refused and why.
+// random moments while the user prints or exports (打印, 导出 PDF, 套打, 导出 Excel), where the
+// folder stands in a folder every account can write (no sticky bit): nothing is made, removed or
+// replaced in the private folder, and each is told that the folder is refused and why.
 #include "../../../updater/downloadtask/OtherAccount.h"
 #include "../PrintFixture.h"
 
@@ -26,7 +26,7 @@ using namespace otheraccount;
 
 namespace {
 
-enum class Road { PrintDialog, ExportPdf, NestPrint };
+enum class Road { PrintDialog, ExportPdf, NestPrint, ExportWorkbook };
 
 // Starts the other account's loop, as "nobody": the folder at path is moved aside and a link to
 // target put at its name, then whatever stands there is moved away and the folder put back, each
@@ -69,6 +69,7 @@ void tst_PdfFolderSwap::swappedForALink_data()
     QTest::newRow("打印") << int(Road::PrintDialog);
     QTest::newRow("导出 PDF") << int(Road::ExportPdf);
     QTest::newRow("套打") << int(Road::NestPrint);
+    QTest::newRow("导出 Excel") << int(Road::ExportWorkbook);
 }
 
 void tst_PdfFolderSwap::swappedForALink()
@@ -85,8 +86,9 @@ void tst_PdfFolderSwap::swappedForALink()
     const QString victim = base.filePath(QStringLiteral("private"));
     QVERIFY(QDir().mkpath(victim));
     QVERIFY(::chmod(encoded(victim).constData(), 0700) == 0);
-    for (const QString &name : {QStringLiteral("print-0001-sheet-1.pdf"),
-             QStringLiteral(".print-0002-sheet-1.pdf.ydk-part-Ab12Cd"), QStringLiteral("导出.pdf")}) {
+    for (const QString &name :
+        {QStringLiteral("print-0001-sheet-1.pdf"), QStringLiteral(".print-0002-sheet-1.pdf.ydk-part-Ab12Cd"),
+            QStringLiteral("导出.pdf"), QStringLiteral("导出.xls"), QStringLiteral(".导出.xls.ydk-part-Ab12Cd")}) {
         QFile file(QDir(victim).filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("the user's own " + name.toUtf8()) > 0);
     }
@@ -136,6 +138,12 @@ void tst_PdfFolderSwap::swappedForALink()
             nest.okClick();
             break;
         }
+        case Road::ExportWorkbook:
+            if (YDKPrintExport::exportTable(table.source(), table.path(),
+                    QDir(folder).filePath(QStringLiteral("导出.xls")), YDKPrintExport::Format::Workbook, &told)
+                != 0)
+                told = QStringLiteral("导出完成");
+            break;
         }
         if (told.isEmpty())
             told = boxes.texts().join(QLatin1Char('\n'));
