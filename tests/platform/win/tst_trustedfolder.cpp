@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -171,6 +172,7 @@ private slots:
     void groupWritablePartPassesForTheUsersPrivateGroup_data();
     void groupWritablePartPassesForTheUsersPrivateGroup();
     void missingPartIsMadeInTheFolderHeld();
+    void folderTheSystemRefusesIsToldInChinese();
     void cleanup();
 
 private:
@@ -712,6 +714,21 @@ void tst_TrustedFolder::missingPartIsMadeInTheFolderHeld()
     struct stat opened, made;
     QVERIFY(::fstat(folder.fd, &opened) == 0 && ::stat(encoded(dl + ".aside/prod/9.9").constData(), &made) == 0);
     QCOMPARE(opened.st_ino, made.st_ino);
+}
+
+// A folder the system does not let the user make (its parent is root's, closed) is no refusal of
+// the rule: it is told by the system's cause, in the user's words, never the system's English.
+void tst_TrustedFolder::folderTheSystemRefusesIsToldInChinese()
+{
+    const QString closed = base() + "/closed";
+    QVERIFY(makeFolder(closed, 0755));
+    const QString said = judgedAs(kNobody, otheraccount::kNoGroup, closed + "/pdf", true, true);
+    QVERIFY2(said.startsWith("无法创建文件夹“" + closed + "/pdf”：没有访问权限"), qPrintable(said));
+    for (int e = 1; e < 134; ++e)
+        QVERIFY2(!said.contains(QString::fromLocal8Bit(std::strerror(e))), qPrintable(said));
+    const platform::TrustedFolder missing = platform::openTrustedFolder(encoded(closed + "/pdf").toStdString(), false);
+    QVERIFY(!missing.ruled && missing.step.empty());
+    QCOMPARE(missing.error, ENOENT);
 }
 
 QTEST_GUILESS_MAIN(tst_TrustedFolder)
