@@ -1,13 +1,13 @@
 // The PDF folder meets a fate while a print writes into it (renamed away, replaced by a file,
 // made read-only, removed), on every road that writes a PDF there (打印, the preview's 打印, 导出
-// PDF, 套打): the box says what became of the print, in Chinese without the system's English text,
-// and says the truth: a print it calls done left a whole PDF in the folder, one that failed names
-// its cause and left none. No temporary file of the print is left anywhere, but in a folder made
-// read-only, which its owner cannot write (as root, one with the immutable mark: root writes past
-// modes);
-// the next print there once it takes writes again removes it. A second print into the folder as
-// the fate left it is held to the same. The fate strikes when the print's file is whole and about
-// to take its name (the writers' rename seam), so it is the same moment on every run.
+// PDF, 套打) and on 导出 Excel: the box says what became of the print, in Chinese without the
+// system's English text, and says the truth: a print it calls done left a whole file in the
+// folder, one that failed names its cause and left none. No temporary file of the print is left
+// anywhere, but in a folder made read-only, which its owner cannot write (as root, one with the
+// immutable mark: root writes past modes); the next print or export there once it takes writes
+// again removes it. A second print into the folder as the fate left it is held to the same. The
+// fate strikes when the print's file is whole and about to take its name (the writers' rename
+// seam), so it is the same moment on every run.
 #include "../PrintFixture.h"
 
 #include "FontSubstitutions.h"
@@ -39,7 +39,7 @@ using namespace printfixture;
 namespace {
 
 enum class Fate { RenamedAway, ReplacedByFile, ReadOnly, Removed };
-enum class Road { PrintDialog, PreviewPrint, ExportPdf, NestPrint };
+enum class Road { PrintDialog, PreviewPrint, ExportPdf, NestPrint, ExportWorkbook };
 
 // Every file below root whose name is a writer's temporary one, folders and hidden files included.
 QStringList temporariesBelow(const QString &root)
@@ -74,11 +74,12 @@ QStringList englishIn(QString text, const QString &root)
     return found;
 }
 
-// The PDF files in folder, each with its bytes.
+// The PDF files and workbooks in folder, each with its bytes.
 QMap<QString, QByteArray> pdfsIn(const QString &folder)
 {
     QMap<QString, QByteArray> found;
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+    for (const QString &name :
+        QDir(folder).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.xls")}, QDir::Files)) {
         QFile file(QDir(folder).filePath(name));
         found.insert(file.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
     }
@@ -107,8 +108,11 @@ QString disagreement(const QString &told, const QString &cause, const QMap<QStri
     if (fresh.size() != 1)
         return QStringLiteral("a print told done wrote %1 files: %2").arg(fresh.size()).arg(told);
     const QByteArray &bytes = after.value(fresh.first());
-    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        return QStringLiteral("%1 is no whole PDF").arg(fresh.first());
+    const bool wholePdf = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
+    const bool workbook = fresh.first().endsWith(QStringLiteral(".xls"))
+        && bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) && bytes.size() % 512 == 0;
+    if (!wholePdf && !workbook)
+        return QStringLiteral("%1 is no whole PDF or workbook").arg(fresh.first());
     const QString shown = told.section(QLatin1Char('\n'), -1);
     if (shown != QDir::toNativeSeparators(fresh.first()))
         return QStringLiteral("the box names %1, the print wrote %2").arg(shown, fresh.first());
@@ -143,7 +147,7 @@ void tst_PdfFolderFates::fateDuringAPrint_data()
     QTest::addColumn<int>("road");
     QTest::addColumn<int>("fate");
     const QList<QPair<Road, const char *>> roads {{Road::PrintDialog, "打印"}, {Road::PreviewPrint, "预览's 打印"},
-        {Road::ExportPdf, "导出 PDF"}, {Road::NestPrint, "套打"}};
+        {Road::ExportPdf, "导出 PDF"}, {Road::NestPrint, "套打"}, {Road::ExportWorkbook, "导出 Excel"}};
     const QList<QPair<Fate, const char *>> fates {{Fate::RenamedAway, "folder renamed away"},
         {Fate::ReplacedByFile, "folder replaced by a file"}, {Fate::ReadOnly, "folder made read-only"},
         {Fate::Removed, "folder removed"}};
@@ -244,6 +248,14 @@ void tst_PdfFolderFates::fateDuringAPrint()
                 return {reason};
             return {QStringLiteral("导出完成：\n") + QDir::toNativeSeparators(target)};
         }
+        case Road::ExportWorkbook: {
+            const QString target = QDir(folder).filePath(QStringLiteral("导出.xls"));
+            if (YDKPrintExport::exportTable(
+                    table.source(), table.path(), target, YDKPrintExport::Format::Workbook, &reason)
+                == 0)
+                return {reason};
+            return {QStringLiteral("导出完成：\n") + QDir::toNativeSeparators(target)};
+        }
         case Road::NestPrint: {
             YDKNestPrintDlg nest(nullptr, table.source(), table.path());
             nest.mouseLeftClick(1, 1);
@@ -269,7 +281,7 @@ void tst_PdfFolderFates::fateDuringAPrint()
             QCOMPARE(QFileInfo(left.first()).absolutePath(), folder);
     };
 
-    const bool printRoad = Road(road) != Road::ExportPdf;
+    const bool printRoad = Road(road) != Road::ExportPdf && Road(road) != Road::ExportWorkbook;
     const QString gone = QStringLiteral("文件夹不存在");
     const QString notWritable = QStringLiteral("不能写入");
     const QString notFolder = QStringLiteral("不是文件夹");
