@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 int exportFailedWith(QString *reason, const QString &why)
@@ -40,6 +42,13 @@ QString unwritableReason(const QString &target)
     // A write that stopped without the system's word was probed in the folder the export held
     // (never by a path that may lead elsewhere by now); what the probe met is the cause.
     const int error = failure.path == target ? failure.errorNumber : 0;
+    // The folder named in the dialog is gone (or was never there): said first, as the user
+    // looks for the folder before the file.
+    if (error == ENOENT) {
+        return QStringLiteral("文件夹不存在：%1\n%2")
+            .arg(QDir::toNativeSeparators(info.absolutePath()),
+                YDKWriteFailureText::advice(error, QStringLiteral("重新导出，或换一个文件夹导出")));
+    }
     // Every cause the system names is told (a missing or read-only folder, one replaced by a
     // file, ...); only a failure without one keeps the plain text.
     if (error <= 0)
