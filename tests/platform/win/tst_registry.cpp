@@ -1,5 +1,6 @@
 // The registry stand-in: typed values, key names without regard to case, deleting with
 // subkeys, enumeration, the file it keeps, failure injection and two writing processes.
+#include "ForkedChild.h"
 #include "Registry.h"
 #include "SystemFolders.h"
 
@@ -224,7 +225,7 @@ void tst_Registry::twoProcessesLoseNoValue()
     }
     for (pid_t pid : children) {
         int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
+        QVERIFY(forkedchild::ended(pid, &status));
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     std::vector<std::string> names;

@@ -1,3 +1,4 @@
+#include "ForkedChild.h"
 #include "RVNException.h"
 #include "ResourceMeter.h"
 #include "YDKAtomicFile.h"
@@ -290,7 +291,7 @@ void tst_TableFile::killedBeforeRename()
         _exit(0);
     }
     int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(forkedchild::ended(child, &status));
     QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     QCOMPARE(fileBytes(path), before);
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
