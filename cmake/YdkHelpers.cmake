@@ -47,9 +47,10 @@ endfunction()
 function(ydk_add_test name)
   cmake_parse_arguments(T "OWN_HEADERS;X_SERVER" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   set(target tst_${name})
-  # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once).
+  # Every test starts with the programs' logging setup (tests/YdkTestLogging.cpp, compiled once)
+  # and its temporary folder where the run asks (tests/YdkTestTemporaryFolder.cpp).
   add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS} rvnbase ydktestlogging)
+  target_link_libraries(${target} PRIVATE Qt5::Test ${T_LIBS} rvnbase ydktestlogging ydktesttemporaryfolder)
   if(T_OWN_HEADERS)
     set_property(TARGET ${target} PROPERTY YDK_OWN_HEADERS ON)
   endif()

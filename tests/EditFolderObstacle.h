@@ -1,12 +1,14 @@
 // A project's Edit folder that refuses table files while its upload queue (Edit/Cache) still takes
 // them, as a user meets it: the folder made read-only (the queue keeps its own rights), or the
-// disk under the folder full (the queue on another disk). Mounting needs mount rights (CI runs
-// as root); without them isSet() is false and the row skips:
+// disk under the folder full (the queue on another disk). For an ordinary user the folder's mode
+// closes it; root, whom no mode stops, and the full disk need a mount, and mounting needs mount
+// rights (CI runs as root); without them isSet() is false and the row skips:
 //     EditFolderObstacle obstacle(EditFolderObstacle::ReadOnly, project->editPath(), project->cachePath());
 //     if (!obstacle.isSet())
 //         QSKIP("an unwritable Edit folder needs mount rights");
 #pragma once
 
+#include "ReadOnlyFolder.h"
 #include "SmallFileSystem.h"
 #include "TemporaryFolderAt.h"
 
@@ -36,6 +38,11 @@ public:
     {
         if (kind == None) {
             m_set = true;
+            return;
+        }
+        if (kind == ReadOnly && ReadOnlyFolder::modeStops()) {
+            m_closed = std::make_unique<ReadOnlyFolder>(m_edit);
+            m_set = m_closed->isSet();
             return;
         }
         if (kind == ReadOnly) {
@@ -70,6 +77,7 @@ public:
     // The folder works again. The queue's files written meanwhile are in the real queue after.
     void remove()
     {
+        m_closed.reset();
         for (const QString &point : qAsConst(m_mounted))
             QProcess::execute(QStringLiteral("umount"), {point});
         m_mounted.clear();
@@ -95,6 +103,7 @@ private:
     const QString m_edit;
     const QString m_cache;
     std::unique_ptr<SmallFileSystem> m_disk;
+    std::unique_ptr<ReadOnlyFolder> m_closed;
     QTemporaryDir m_queue;
     QStringList m_mounted;
     bool m_set = false;

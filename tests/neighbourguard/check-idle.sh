@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the loaded mode's check of its neighbours' work (scripts/neighbour-work) on neighbours of
 # its own: a build and an office loop that work, a build paused with SIGSTOP, a build whose every
-# compile fails (ninja itself, run again and again), an office loop that converts nothing and busy
-# loops that are paused. Each is alive; the idle ones must be named, and only the failing build
+# compile of a source fails while what moc and the resource compiler wrote compiles (ninja itself,
+# run again and again), an office loop that converts nothing and busy loops that are paused. Each is alive; the idle ones must be named, and only the failing build
 # and the empty office loop once every other one has worked. Then what ninja wrote is judged
 # line by line: a failed step is no work. Usage: check-idle.sh <scripts/neighbour-work>
 set -euo pipefail
@@ -40,13 +40,17 @@ worker() { # <file> <line>
 failing=$state/failing
 mkdir "$failing"
 # As the project's build does, each round first re-checks its globbed folders and runs moc, which
-# succeed (their outputs are never made, so they run every round), then compiles.
+# succeed (their outputs are never made, so they run every round), then compiles: what moc and
+# the resource compiler wrote compiles, every source fails.
 cat >"$failing/build.ninja" <<'NINJA'
 rule step
   command = true
   description = $what
 rule cc
   command = sh -c 'echo "$out: error: no such file" >&2; exit 1'
+  description = Building CXX object $out
+rule generated
+  command = true
   description = Building CXX object $out
 rule link
   command = true
@@ -57,7 +61,9 @@ build moc: step || recheck
   what = Automatic MOC and UIC for target fixture
 build a.o: cc || moc
 build b.o: cc || moc
-build x: link a.o b.o
+build fixture_autogen/mocs_compilation.cpp.o: generated || moc
+build qrc_fixture.cpp.o: generated || moc
+build x: link a.o b.o fixture_autogen/mocs_compilation.cpp.o qrc_fixture.cpp.o
 NINJA
 failing_build() { # <file>
   while :; do
@@ -177,6 +183,8 @@ a failed step with a step after it||[1/4] Building CXX object a.o\nFAILED: a.o \
 a failed step in colour||[1/4] Building CXX object a.o\n\033[31mFAILED: \033[0ma.o \n[2/4] Building CXX object b.o\n|0|0|idle
 a console step whose output comes before its FAILED line, and the next run's||[0/1] Re-checking globbed directories...\n-- Configuring\nFAILED: build.ninja \ncmake --regenerate-during-build\nninja: build stopped: subcommand failed.\n[0/1] Re-checking globbed directories...\n|0|0|idle
 a round whose re-check, build file and moc steps succeed and every compile fails||[1/6] Re-checking globbed directories...\n[2/6] Re-running CMake...\n[3/6] Automatic MOC and UIC for target ydkbase\n[4/6] Generating qrc_icons.cpp\n[5/6] Building CXX object a.o\nFAILED: a.o \n[6/6] Building C object b.o\nFAILED: b.o \nninja: build stopped: subcommand failed.\n[1/6] Re-checking globbed directories...\n|0|0|idle
+a round whose generated compiles succeed and every source's fails||[1/7] Automatic MOC and UIC for target ydkbase\n[2/7] Building CXX object src/Table/CMakeFiles/ydktable.dir/ydktable_autogen/mocs_compilation.cpp.o\n[3/7] Building CXX object RVN/Qt/Widgets/CMakeFiles/rvnwidgets.dir/rvnwidgets_autogen/EWIEGA46WW/qrc_rvnwidgets.cpp.o\n[4/7] Building CXX object resources/CMakeFiles/ydkresources.dir/qrc_ydktranslations.cpp.o\n[5/7] Building CXX object src/Table/CMakeFiles/ydktable.dir/moc_YDKTable.cpp.o\n[6/7] Building CXX object src/Table/CMakeFiles/ydktable.dir/Unity/unity_0_cxx.cxx.o\nFAILED: src/Table/CMakeFiles/ydktable.dir/Unity/unity_0_cxx.cxx.o \n[7/7] Building CXX object src/Table/CMakeFiles/ydktable.dir/YDKTable.cpp.o\nFAILED: src/Table/CMakeFiles/ydktable.dir/YDKTable.cpp.o \nninja: build stopped: subcommand failed.\n[1/7] Automatic MOC and UIC for target ydkbase\n|0|0|idle
+a compile of a batch of sources that did not fail||[1/2] Building CXX object src/Table/CMakeFiles/ydktable.dir/Unity/unity_0_cxx.cxx.o\n[2/2] Automatic MOC and UIC for target ydktable\n|0|0|worked
 a C compile that did not fail||[1/3] Building C object a.o\n[2/3] Automatic MOC and UIC for target ydkbase\n|0|0|worked
 a link that did not fail||[1/2] Linking CXX static library libydkbase.a\n[2/2] Re-checking globbed directories...\n|0|0|worked
 a compile that failed and one that did not||[1/4] Building CXX object a.o\nFAILED: a.o \n[2/4] Building CXX object b.o\n[3/4] Building CXX object c.o\n|0|0|worked

@@ -2,6 +2,7 @@
 // account's runtime folder or a folder of theirs at the name in the shared temporary folder), it
 // is found again when it goes while the program runs, and nothing at a lock's name stops a lock.
 #include "../../updater/downloadtask/OtherAccount.h"
+#include "ForkedChild.h"
 #include "NamedMutex.h"
 #include "PrivateFolderSys.h"
 
@@ -258,7 +259,7 @@ void tst_NamedMutex::heldLockCountsWhateverStandsAtItsName()
     ::close(ready[1]);
     ::close(stop[0]);
     char made = 0;
-    QVERIFY(::read(ready[0], &made, 1) == 1 && made == 'y');
+    QVERIFY(forkedchild::readFrom(holder, ready[0], &made, 1) == 1 && made == 'y');
     ::close(ready[0]);
     if (change == "second name")
         QVERIFY(::link(at.constData(), encoded(m_dir->path() + "/backup.lock").constData()) == 0);
@@ -281,7 +282,7 @@ void tst_NamedMutex::heldLockCountsWhateverStandsAtItsName()
     }
     ::close(stop[1]);
     int status = 0;
-    QCOMPARE(::waitpid(holder, &status, 0), holder);
+    QVERIFY(forkedchild::ended(holder, &status));
     QVERIFY(!platform::NamedMutex::exists(L"Hopvane"));
     platform::NamedMutex again;
     QVERIFY(again.create(L"Hopvane"));

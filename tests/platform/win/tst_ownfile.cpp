@@ -2,6 +2,7 @@
 // effective user's that no one else may write, never through a link and never waiting on a FIFO;
 // anything else at a lock file's name goes only where the user alone could have put it.
 #include "../../updater/downloadtask/OtherAccount.h"
+#include "ForkedChild.h"
 #include "OwnFile.h"
 
 #include <QDir>
@@ -180,7 +181,9 @@ public:
         ::close(report[1]);
         ::close(m_stop[0]);
         m_stop[0] = -1;
-        m_told = m_pid > 0 && ::read(report[0], &m_outcome, sizeof m_outcome) == ssize_t(sizeof m_outcome);
+        m_told = m_pid > 0
+            && forkedchild::readFrom(m_pid, report[0], reinterpret_cast<char *>(&m_outcome), sizeof m_outcome)
+                == ssize_t(sizeof m_outcome);
         ::close(report[0]);
     }
     ~Start() { stop(); }
@@ -195,7 +198,7 @@ public:
             ::close(m_stop[1]);
         m_stop[1] = -1;
         int status = 0;
-        const bool ended = m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid;
+        const bool ended = m_pid > 0 && forkedchild::ended(m_pid, &status);
         m_pid = -1;
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
@@ -561,7 +564,7 @@ void tst_OwnFile::otherAccountSwappingFoldersLeavesOneHolder()
     ::close(stop[0]);
     ::close(started[1]);
     char byte = 0;
-    const bool swapping = ::read(started[0], &byte, 1) == 1;
+    const bool swapping = forkedchild::readFrom(swapper, started[0], &byte, 1) == 1;
     ::close(started[0]);
 
     int holders = 0, refusals = 0;
@@ -576,7 +579,7 @@ void tst_OwnFile::otherAccountSwappingFoldersLeavesOneHolder()
     }
     ::close(stop[1]);
     int status = 0;
-    QCOMPARE(::waitpid(swapper, &status, 0), swapper);
+    QVERIFY(forkedchild::ended(swapper, &status));
     QVERIFY2(swapping && WIFEXITED(status) && WEXITSTATUS(status) == 0, "the other account could not swap");
     QCOMPARE(holders, 0);
     QCOMPARE(refusals, 3000);

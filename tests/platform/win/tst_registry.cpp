@@ -1,12 +1,16 @@
 // The registry stand-in: typed values, key names without regard to case, deleting with
 // subkeys, enumeration, the file it keeps, failure injection and two writing processes.
+#include "ForkedChild.h"
 #include "Registry.h"
 #include "SystemFolders.h"
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -207,6 +211,13 @@ void tst_Registry::failureHookRefusesChanges()
 void tst_Registry::twoProcessesLoseNoValue()
 {
     QList<pid_t> children;
+    // A child that did not end when a check failed goes with the test's function.
+    auto killLeft = qScopeGuard([&children] {
+        for (pid_t pid : qAsConst(children)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    });
     for (int child = 0; child < 2; ++child) {
         const pid_t pid = fork();
         QVERIFY(pid >= 0);
@@ -222,9 +233,12 @@ void tst_Registry::twoProcessesLoseNoValue()
         }
         children << pid;
     }
-    for (pid_t pid : children) {
+    while (!children.isEmpty()) {
         int status = 0;
-        QCOMPARE(waitpid(pid, &status, 0), pid);
+        const pid_t pid = children.first();
+        const bool ended = forkedchild::ended(pid, &status); // a child at the ceiling is gone too
+        children.removeFirst();
+        QVERIFY(ended);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     std::vector<std::string> names;

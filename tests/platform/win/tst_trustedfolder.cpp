@@ -3,6 +3,7 @@
 // it, and walked by the same rule to where it leads (as the system resolves it); any other link,
 // or one swapped in to lead elsewhere, makes nothing and writes nothing where it leads.
 #include "../../updater/downloadtask/OtherAccount.h"
+#include "ForkedChild.h"
 #include "TrustedFolder.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ bool asNobody(const std::function<bool()> &act)
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && forkedchild::ended(child, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 QByteArray encoded(const QString &path)

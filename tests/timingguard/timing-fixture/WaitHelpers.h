@@ -1,5 +1,6 @@
 // Helpers of the tests that only wait, one here, one in the source named after this header and
-// one in a source of another name (read by scripts/check-test-timing, never compiled).
+// one in a source of another name, and one that repeats what it is given (read by
+// scripts/check-test-timing, never compiled).
 #pragma once
 
 #include <QtTest>
@@ -14,3 +15,10 @@ void breatheOut();
 void restBetweenRows();
 // Defined in Pauses.cpp, where it clicks as well as waits.
 void clickBetweenRows(QPushButton &button);
+
+// Runs body once for each row.
+inline void repeatRows(int rows, const std::function<void()> &body)
+{
+    for (int row = 0; row < rows; ++row)
+        body();
+}

@@ -2,6 +2,8 @@
 // another user of the machine could do, and the victim's folder is read back byte for byte.
 #pragma once
 
+#include "ForkedChild.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -31,7 +33,7 @@ inline bool asNobody(const std::function<bool()> &act)
         ::_exit(done ? 0 : 1);
     }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && forkedchild::ended(child, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 inline QByteArray encoded(const QString &path)

@@ -9,6 +9,7 @@
 #include "PackageZip.h"
 #include "ServedPackage.h"
 #include "StandardStreamsSeen.h"
+#include "TrustedFolder.h"
 #include "UpdateServiceDouble.h"
 
 #include <QCryptographicHash>
@@ -135,6 +136,11 @@ qint64 remainingOf(const QList<Segment> &records)
 void tst_HopvaneProcess::init()
 {
     m_dir.reset(new QTemporaryDir);
+    // Every road here goes through the updater's folder rule; where the rule refuses the folder the
+    // test runs in, each would go elsewhere and every wait for its files would run to its end.
+    const platform::TrustedFolder place
+        = platform::openTrustedFolder(QFile::encodeName(m_dir->path()).toStdString(), false);
+    QVERIFY2(place.trusted(), ("the updater's folder rule refuses the test's folder: " + place.refusal).c_str());
     m_service.reset(new UpdateServiceDouble);
     QVERIFY(m_service->startAll());
 }

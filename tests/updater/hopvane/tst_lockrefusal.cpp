@@ -3,6 +3,7 @@
 // and says to move it, never that the folder cannot be written. The user is "nobody" in a forked
 // child, so that another account's file can be one the user may not read.
 #include "../downloadtask/OtherAccount.h"
+#include "ForkedChild.h"
 #include "LockRefusal.h"
 #include "NamedMutex.h"
 
@@ -45,13 +46,12 @@ QString boxAsNobody()
         ::_exit(written ? 0 : 1);
     }
     ::close(told[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(told[0], buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, int(n));
+    char buffer[65536];
+    const ssize_t n = forkedchild::readFrom(child, told[0], buffer, sizeof buffer);
+    const QByteArray bytes = n >= 0 ? QByteArray(buffer, int(n)) : QByteArray("no answer from the child");
     ::close(told[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    forkedchild::ended(child, &status);
     return QString::fromStdString(bytes.toStdString());
 }
 } // namespace

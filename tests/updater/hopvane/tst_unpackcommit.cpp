@@ -7,6 +7,7 @@
 #include "CommitFixture.h"
 #include "GLog.h"
 #include "GZip.h"
+#include "TrustedFolder.h"
 #include "UnpackCommit.h"
 
 #include <QProcess>
@@ -14,16 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <csignal>
-#include <functional>
-#include <string>
+#include <cstring>
 
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace committest;
@@ -66,8 +63,7 @@ QByteArray fileLine(const QByteArray &path, const QByteArray &target)
 // "config.ini" as a new file of a commit that lost another one, so that a roll-back removes it;
 // "deleting here": only a record that names the folder's own "mine.txt" so; "outside": a record
 // with a name outside the folder; "staging only": a staging folder without a record; "nothing":
-// nothing. Plain system calls: it runs in a forked
-// child too.
+// nothing.
 bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByteArray &how)
 {
     if (how == "nothing")
@@ -95,79 +91,64 @@ bool plantCommit(const QByteArray &folder, const QByteArray &victim, const QByte
         && writeFile(folder + "/.hopvane-commit", recordText(staging, files));
 }
 
-std::atomic<int> stepsReached {0};
-int killAtStep = -1;
-int stepOut = -1;
-
-const char *stepName(hopvane::CommitStep step)
+// Runs the helper on run ("unpack", zip, folder, or "recover") killed at the n-th step of a
+// commit or of its ending it reaches (from 0); true with the step it died at in reached ("rename
+// 3"), empty when it ran through and ended well; false with why otherwise. The helper is a
+// program of its own: a forked copy of this threaded test could stop on a lock another thread
+// held at the fork.
+bool killedAtStep(const Helper &helper, int n, const QStringList &run, QByteArray *reached, QString *why)
 {
-    using hopvane::CommitStep;
-    switch (step) {
-    case CommitStep::Staging: return "staging";
-    case CommitStep::Staged: return "staged";
-    case CommitStep::JournalHalfWritten: return "journal-half";
-    case CommitStep::JournalWritten: return "journal";
-    case CommitStep::Rename: return "rename";
-    case CommitStep::Renamed: return "renamed";
-    case CommitStep::JournalRemoved: return "journal-removed";
-    case CommitStep::Restore: return "restore";
-    case CommitStep::FileFlushed: return "flushed";
-    case CommitStep::Removing: return "removing";
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("YDK_COMMON_DOCUMENTS_DIR", helper.documents);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(helper.program, QStringList(run) << "at" << QString::number(n));
+    // A ceiling for a hang: a step takes milliseconds.
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        *why = run.join(' ') + ", to die at step " + QString::number(n) + ": " + process.errorString();
+        return false;
     }
-    return "?";
+    *reached = process.readAllStandardOutput().trimmed();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && reached->isEmpty())
+        return true;
+    if (process.exitStatus() == QProcess::CrashExit && !reached->isEmpty())
+        return true;
+    *why = run.join(' ') + ", to die at step " + QString::number(n) + ": "
+        + (process.exitStatus() == QProcess::CrashExit ? QString("killed elsewhere")
+                                                       : "exit code " + QString::number(process.exitCode()));
+    return false;
 }
 
-// The flushes reach their step from several threads: the count is shared.
-void killAtNthStep(hopvane::CommitStep step, int count)
+// The child that plants as the account "nobody": this test run again (a program of its own, as
+// above) with these arguments first.
+constexpr char kPlantAsNobody[] = "--plant-as-nobody";
+
+// Plants how in folder (made first by nobody when theirs) as nobody; true when it succeeded.
+// Runs before the test's application object is made.
+bool plantAsNobody(const QByteArray &folder, const QByteArray &victim, const QByteArray &how, bool theirs)
 {
-    if (stepsReached++ != killAtStep)
-        return;
-    const std::string reached = std::string(stepName(step)) + ' ' + std::to_string(count);
-    if (::write(stepOut, reached.data(), reached.size())) { }
-    ::raise(SIGKILL);
+    return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0
+        && (!theirs || (::mkdir(folder.constData(), 0777) == 0 && ::chmod(folder.constData(), 0777) == 0))
+        && plantCommit(folder, victim, how);
 }
 
-// Runs act in a forked child that kills itself at the n-th step of a commit or of its ending it
-// reaches (from 0); the step it died at ("rename 3"), empty when it ran through.
-QByteArray killedAtStep(int n, const std::function<void()> &act)
+// Runs plantAsNobody in a child; true when it succeeded.
+bool asNobody(const QString &folder, const QString &victim, const QString &how, bool theirs)
 {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        stepOut = out[1];
-        killAtStep = n;
-        hopvane::setCommitStepHook(killAtNthStep);
-        act();
-        ::_exit(0);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+        {kPlantAsNobody, folder, victim, how, theirs ? QStringLiteral("theirs") : QStringLiteral("ours")});
+    // A ceiling for a hang: planting takes milliseconds.
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        return false;
     }
-    ::close(out[1]);
-    QByteArray reached;
-    char buffer[64];
-    ssize_t got = 0;
-    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
-        reached.append(buffer, int(got));
-    ::close(out[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child)
-        return "no child";
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        return reached.isEmpty() ? QByteArray("killed elsewhere") : reached;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QByteArray() : QByteArray("failed");
-}
-
-// Runs act in a forked child that has become the account "nobody"; true when it succeeded.
-bool asNobody(const std::function<bool()> &act)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const bool done = ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0 && act();
-        ::_exit(done ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 } // namespace
 
@@ -228,6 +209,11 @@ private:
 void tst_UnpackCommit::init()
 {
     m_dir.reset(new QTemporaryDir);
+    // Every road here goes through the updater's folder rule; where the rule refuses the folder the
+    // test runs in, each would go elsewhere and every wait for its files would run to its end.
+    const platform::TrustedFolder place
+        = platform::openTrustedFolder(QFile::encodeName(m_dir->path()).toStdString(), false);
+    QVERIFY2(place.trusted(), ("the updater's folder rule refuses the test's folder: " + place.refusal).c_str());
     QVERIFY(QDir().mkpath(documents()));
     qputenv("YDK_COMMON_DOCUMENTS_DIR", QFile::encodeName(documents()));
     m_helper = Helper {UNPACK_HELPER, documents()};
@@ -327,10 +313,10 @@ void tst_UnpackCommit::everyKillOfCommitAndEndingEndsWhole()
             QVERIFY(QDir().mkpath(documents()) && QDir().mkpath(target()) && writeListing(target(), oldVersion()));
             if (!QFile::exists(package))
                 QVERIFY(writeZip(package, newPackage()));
-            const QByteArray commitStep = killedAtStep(commitCall, [&] {
-                hopvane::GZip zip(package.toStdWString());
-                zip.unzipFile(QFile::encodeName(target()).toStdString());
-            });
+            QByteArray commitStep;
+            QString why;
+            QVERIFY2(
+                killedAtStep(m_helper, commitCall, {"unpack", package, target()}, &commitStep, &why), qPrintable(why));
             if (commitStep.isEmpty()) {
                 QCOMPARE(listing(target()), newVersion());
                 commitRanThrough = true;
@@ -339,12 +325,15 @@ void tst_UnpackCommit::everyKillOfCommitAndEndingEndsWhole()
             const bool allNew = !beforeRecord.contains(commitStep.split(' ').first());
             commitSteps.insert(commitStep);
 
-            QByteArray endingStep = killedAtStep(endingCall, [] { hopvane::recoverInterruptedUnpackings(); });
+            QByteArray endingStep;
+            QVERIFY2(killedAtStep(m_helper, endingCall, {"recover"}, &endingStep, &why), qPrintable(why));
             endingRanThrough = endingStep.isEmpty();
             if (endingRanThrough)
                 endingStep = "none";
             // The next start, not killed.
-            QCOMPARE(killedAtStep(-1, [] { hopvane::recoverInterruptedUnpackings(); }), QByteArray());
+            QByteArray restarted;
+            QVERIFY2(killedAtStep(m_helper, -1, {"recover"}, &restarted, &why), qPrintable(why));
+            QCOMPARE(restarted, QByteArray());
             ++cases;
             const QByteArray what = "commit killed at " + commitStep + ", its ending at " + endingStep;
             QVERIFY2(listing(target()) == (allNew ? newVersion() : oldVersion()), what.constData());
@@ -834,11 +823,7 @@ void tst_UnpackCommit::othersFolderIsRefused()
         QVERIFY(QDir().mkpath(target()) && ::chmod(path.constData(), 0777) == 0);
         QVERIFY(writeListing(target(), {{"mine.txt", "the user's own"}}));
     }
-    QVERIFY(asNobody([&] {
-        return (folder != "theirs" || ::mkdir(path.constData(), 0777) == 0)
-            && (folder != "theirs" || ::chmod(path.constData(), 0777) == 0)
-            && plantCommit(path, QFile::encodeName(victim()), how.toLatin1());
-    }));
+    QVERIFY(asNobody(target(), victim(), how, folder == "theirs"));
     if (folder == "closed")
         QVERIFY(::chmod(path.constData(), 0755) == 0);
     const Listing planted = listing(target());
@@ -877,5 +862,17 @@ void tst_UnpackCommit::madeFoldersAreClosedToOthers()
     QCOMPARE(mode(made), mode_t(0700));
 }
 
-QTEST_GUILESS_MAIN(tst_UnpackCommit)
+int main(int argc, char **argv)
+{
+    if (argc == 6 && std::strcmp(argv[1], kPlantAsNobody) == 0)
+        return plantAsNobody(argv[2], argv[3], argv[4], std::strcmp(argv[5], "theirs") == 0) ? 0 : 1;
+    // What QTEST_GUILESS_MAIN does.
+    QTest::Internal::callInitMain<tst_UnpackCommit>();
+    QCoreApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_UnpackCommit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_unpackcommit.moc"

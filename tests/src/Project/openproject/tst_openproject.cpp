@@ -1,6 +1,7 @@
 #include "DocumentStore.h"
 #include "FileSync.h"
 #include "ProgramFolder.h"
+#include "ReadOnlyFolder.h"
 #include "ServiceDouble.h"
 #include "YDKConstants.h"
 #include "YDKFolderProbe.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -136,9 +138,17 @@ void tst_OpenProject::folders()
 // fails, so the program can say so.
 void tst_OpenProject::readOnlyProgramFolder()
 {
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", m_folder->path()}) != 0)
+    std::optional<ReadOnlyFolder> closed;
+    bool mounted = false;
+    auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {m_folder->path()});
+    });
+    if (ReadOnlyFolder::modeStops())
+        QVERIFY(closed.emplace(m_folder->path()).isSet());
+    else if (!(mounted
+                 = QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", m_folder->path()}) == 0))
         QSKIP("a read-only folder needs mount rights");
-    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {m_folder->path()}); });
     YDKProject project(projectInfo());
     QVERIFY(!folderAcceptsFiles(project.editPath()));
     QVERIFY(!QFileInfo::exists(project.editPath()));

@@ -5,6 +5,7 @@
 #include "YDKTableFile.h"
 #include "ZeroDeflate.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -12,9 +13,9 @@
 #include <QtTest>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <dlfcn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -93,6 +94,20 @@ QByteArray imageWithHeader(quint32 off1, quint32 len1, quint32 off2, quint32 len
     for (int i = 0; i < 5; ++i)
         qToLittleEndian(words[i], image.data() + 4 * i);
     return image;
+}
+
+// The child of killedBeforeRename: writes a table at path and is killed between its finished
+// temporary file and the rename.
+constexpr char kKilledWriter[] = "--write-killed-before-rename";
+
+int writeKilledBeforeRename(const QString &path)
+{
+    YDKAtomicFile::setBeforeRenameHook([](const QString &) {
+        ::kill(::getpid(), SIGKILL);
+        return true;
+    });
+    writeTableFile("new part", "new config", path);
+    return 0;
 }
 } // namespace
 
@@ -279,19 +294,19 @@ void tst_TableFile::killedBeforeRename()
     const QString path = dir.filePath(QStringLiteral("t1.ydk"));
     QVERIFY(writeTableFile("old part", "old config", path));
     const QByteArray before = fileBytes(path);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        YDKAtomicFile::setBeforeRenameHook([](const QString &) {
-            ::kill(::getpid(), SIGKILL);
-            return true;
-        });
-        writeTableFile("new part", "new config", path);
-        _exit(0);
+    // The writer is this test run again, a program of its own: a fork of the threaded test could
+    // stop on a lock another thread held at the fork.
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedChannels);
+    writer.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kKilledWriter), path});
+    // A ceiling for a hang: the write takes milliseconds.
+    if (!writer.waitForFinished(60000)) {
+        writer.kill();
+        writer.waitForFinished(10000);
+        QFAIL("the writer did not end");
     }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(writer.exitCode(), SIGKILL);
     QCOMPARE(fileBytes(path), before);
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left.size(), 2);
@@ -521,5 +536,17 @@ void tst_TableFile::tooLargeImageNotWritten()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("t.ydk")});
 }
 
-QTEST_GUILESS_MAIN(tst_TableFile)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kKilledWriter) == 0)
+        return writeKilledBeforeRename(QFile::decodeName(argv[2]));
+    // What QTEST_GUILESS_MAIN does.
+    QTest::Internal::callInitMain<tst_TableFile>();
+    QCoreApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_TableFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_tablefile.moc"

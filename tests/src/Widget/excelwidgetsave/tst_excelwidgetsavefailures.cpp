@@ -40,6 +40,7 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
         return true;
     };
     QString folder;
+    std::optional<ReadOnlyFolder> closedEdit, closedCache;
     if (obstacle == "temporary folder full") {
         temporary = std::make_unique<FullTemporaryFolder>();
         if (!temporary->isSet())
@@ -48,12 +49,17 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
         QVERIFY(folder.startsWith(temporary->disk().path()));
     } else if (obstacle == "Edit folder read-only") {
         // The queue's copy, in the Edit folder's Cache, is written first: it meets the refusal.
+        // The mount closes the Cache inside it too; modes close each.
         const QString edit = QDir::cleanPath(m_project->editPath());
-        if (!mount({QStringLiteral("--bind"), edit, edit}, edit))
-            QSKIP("a read-only folder needs mount rights");
-        QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), edit}, QString()));
-        mounted.removeFirst(); // one umount takes the bind mount
         folder = QDir::cleanPath(m_project->cachePath());
+        if (ReadOnlyFolder::modeStops()) {
+            QVERIFY(closedCache.emplace(folder).isSet() && closedEdit.emplace(edit).isSet());
+        } else {
+            if (!mount({QStringLiteral("--bind"), edit, edit}, edit))
+                QSKIP("a read-only folder needs mount rights");
+            QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), edit}, QString()));
+            mounted.removeFirst(); // one umount takes the bind mount
+        }
     } else {
         if (!mount({QStringLiteral("--bind"), edited("t1"), edited("t1")}, edited("t1")))
             QSKIP("a held file needs mount rights");
@@ -83,6 +89,8 @@ void tst_ExcelWidgetSave::failedSaveNamesItsCause()
     unmount.dismiss();
     for (const QString &point : qAsConst(mounted))
         QCOMPARE(QProcess::execute(QStringLiteral("umount"), {point}), 0);
+    closedEdit.reset();
+    closedCache.reset();
     if (temporary)
         QVERIFY(temporary->disk().makeRoom());
     QCOMPARE(contents(edited("t1")), table);

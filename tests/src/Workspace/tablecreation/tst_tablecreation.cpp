@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "ProjTreeRole.h"
 #include "QAxWidget.h"
+#include "ReadOnlyFolder.h"
 #include "ServiceDouble.h"
 #include "WorkspaceFixture.h"
 #include "WorkspaceTree.h"
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -434,9 +436,16 @@ void tst_TableCreation::templateFolderReadOnly()
 {
     const QString folder = QFileInfo(m_project->projectData()->templateFilePath(kRecord)).absolutePath();
     QVERIFY(QDir().mkpath(folder));
-    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", folder}) != 0)
+    std::optional<ReadOnlyFolder> closed;
+    bool mounted = false;
+    auto unmount = qScopeGuard([&] {
+        if (mounted)
+            QProcess::execute("umount", {folder});
+    });
+    if (ReadOnlyFolder::modeStops())
+        QVERIFY(closed.emplace(folder).isSet());
+    else if (!(mounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", folder}) == 0))
         QSKIP("a read-only folder needs mount rights");
-    auto unmount = qScopeGuard([&] { QProcess::execute("umount", {folder}); });
     YDKMessageBoxScript script({1024});
     QStringList related;
     QString ids;
