@@ -3,6 +3,9 @@
 // Latin families and moves the suite's line breaks, which is the machine's matter, not the file's.
 #pragma once
 
+#include "CellBiffStyles.h"
+#include "CellWorkbook.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -60,4 +63,28 @@ inline QStringList fontFiles(const QString &family)
             files << line;
     }
     return files;
+}
+
+// The families a workbook of book names: those this machine prints its fonts with.
+inline QStringList namedFamilies(const CellWorkbook &book)
+{
+    QStringList families {CellBiffStyles::baseFamily()};
+    for (const QString &family : book.fonts)
+        families << CellBiffStyles::printedFamily(family);
+    families.removeDuplicates();
+    return families;
+}
+
+// The environment of an office suite that has the families the workbook of book names (where
+// this machine prints Arial with a URW family, that one too), or lacks them: then it lays the
+// cells out with fonts of its own choosing, as on a recipient's machine without them.
+inline QProcessEnvironment suiteFonts(const QDir &folder, const CellWorkbook &book, bool named)
+{
+    const QStringList families = namedFamilies(book);
+    if (!named)
+        return officeEnvironment(folder, QStringLiteral("fonts-without.conf"), {}, families);
+    QStringList files;
+    for (const QString &family : families)
+        files << fontFiles(family);
+    return officeEnvironment(folder, QStringLiteral("fonts-named.conf"), files);
 }

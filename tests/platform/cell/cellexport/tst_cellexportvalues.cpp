@@ -6,8 +6,6 @@
 
 using namespace cellexporttest;
 
-static QProcessEnvironment suiteFonts(const QDir &folder, const CellWorkbook &book, bool named);
-
 // Values our screen and print shrink into their cells, as a lot record and a log hold them: numbers
 // in measured columns 4.9 characters wide, a rate and a clause wrapped in narrow cells, and a
 // log text of 408 characters in a block that holds it at a smaller size only.
@@ -719,30 +717,6 @@ static QHash<int, OfficeRow> officeRows(const QString &pdf)
                 printcheck::squeezed(QStringList(wide.value(it.value()).values()).join(QString()))});
     }
     return rows;
-}
-
-// The families a workbook of book names: those this machine prints its fonts with.
-static QStringList namedFamilies(const CellWorkbook &book)
-{
-    QStringList families {CellBiffStyles::baseFamily()};
-    for (const QString &family : book.fonts)
-        families << CellBiffStyles::printedFamily(family);
-    families.removeDuplicates();
-    return families;
-}
-
-// The environment of an office suite that has the families the workbook of book names (where
-// this machine prints Arial with a URW family, that one too), or lacks them: then it lays the
-// cells out with fonts of its own choosing, as on a recipient's machine without them.
-static QProcessEnvironment suiteFonts(const QDir &folder, const CellWorkbook &book, bool named)
-{
-    const QStringList families = namedFamilies(book);
-    if (!named)
-        return officeEnvironment(folder, QStringLiteral("fonts-without.conf"), {}, families);
-    QStringList files;
-    for (const QString &family : families)
-        files << fontFiles(family);
-    return officeEnvironment(folder, QStringLiteral("fonts-named.conf"), files);
 }
 
 void tst_CellExport::officePrintsEveryFormWholeOrHashed_data()

@@ -9,6 +9,7 @@
 // screen marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped
 // workbook shows every value under its stamp in the office suite's print, and its typed header and footer are printed
 // as typed.
+#include "../../../platform/cell/cellexport/OfficeFonts.h"
 #include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
@@ -738,7 +739,8 @@ void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
 // The demo lot as the program leaves it: its row of signatures fitted down to 6 pt, the lowest
 // size the tab gives a filled cell, on a form wider than its page. Exported through 导出 → Excel,
 // the name is written at 6 pt or more, and the office suite prints nothing of the lot under the
-// least size our print uses.
+// least size our print uses; without the families the workbook names, nothing under 5.3 pt (as
+// the README says).
 void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt()
 {
     QFETCH(int, filling);
@@ -787,12 +789,26 @@ for r in range(sheet.nrows):
     if (!run.installed)
         return;
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    const QString without = m_temp.filePath(QStringLiteral("lot-without-%1").arg(filling));
+    QDir().mkpath(without);
+    const officeconversion::Run other
+        = officeconversion::convert(QDir(without).filePath(QStringLiteral("profile")), QStringLiteral("pdf"),
+            QDir(without).filePath(QStringLiteral("pdf")), {workbook}, suiteFonts(QDir(without), book, false));
+    QVERIFY2(other.finished && other.exitCode == 0, qPrintable(other.said));
     QStringList small;
-    for (const printcheck::SizedText &t :
-        printcheck::readSizes(QDir(office).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
-        if (t.points < printcheck::leastOfficePoints(t.text))
-            small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
-    }
+    const auto check = [&](const QString &folder, bool named) {
+        for (const printcheck::SizedText &t : printcheck::readSizes(
+                 QDir(folder).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
+            const double least
+                = named ? printcheck::leastOfficePoints(t.text) : std::min(5.32, printcheck::leastOfficePoints(t.text));
+            if (t.points < least)
+                small << QStringLiteral("%1 \"%2\" at %3 pt")
+                             .arg(named ? QStringLiteral("with the fonts") : QStringLiteral("without them"), t.text)
+                             .arg(t.points);
+        }
+    };
+    check(office, true);
+    check(QDir(without).filePath(QStringLiteral("pdf")), false);
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
