@@ -81,6 +81,7 @@ struct Value
     QString text;
     double number = 0;
     QString format; // empty: the general format
+    bool alone = false; // one value alone: a number, a date, a time or a code
 };
 
 // The number type the program gives cells whose digits are a code (serial numbers, dates).
@@ -183,6 +184,19 @@ Value valueOf(const Cell &cell)
     }
     if (cell.format.numType != TextNumberType && plainNumber(cell.text, &v.number, &v.format)) {
         v.kind = Value::Number;
+        v.alone = true;
+        return v;
+    }
+    v.alone = celltext::isOneValue(cell.text);
+    // A value alone goes as the number or date it spells wherever it stands, under a format that
+    // shows it as typed, so one form is one kind in every cell: a recipient sums and sorts it. A
+    // cell that keeps its digits as typed holds a code (a serial number), or a date the date
+    // pop-up wrote, which is no code.
+    cellvalue::Reading reading;
+    if (v.alone && cellvalue::read(cell.text, &reading) && (reading.date || cell.format.numType != TextNumberType)) {
+        v.kind = Value::Number;
+        v.number = reading.number;
+        v.format = reading.format;
         return v;
     }
     v.kind = Value::Text;
@@ -342,14 +356,14 @@ struct ReaderLayout
     QHash<quint64, CellBiffStyles::Fit> shrunk; // wrapped texts our print shrinks
     // Texts that do not fit their cells here even at the least size: paper may cut them.
     QSet<quint64> tight;
-    // Texts that may not fit their cells at their own size: paper may print a value among them
-    // as "###".
-    QSet<quint64> crowded;
 
     static quint64 key(int c, int r) { return (quint64(quint32(r)) << 32) | quint32(c); }
     CellBiffStyles::Fit fit(const Cell &cell, const Value &v, int c, int r) const
     {
-        if (v.kind == Value::Number)
+        // A value alone stays on one line, shrunk to fit: broken into lines, or cut at its
+        // column, it would read as another value. A code too wide for its cell at the least
+        // size then shows whole in a reader, smaller than paper prints anything.
+        if (v.kind == Value::Number || v.alone)
             return {};
         return shrunk.value(
             key(c, r), cell.format.textStyle == 2 ? CellBiffStyles::Fit {true, 0} : CellBiffStyles::Fit());
@@ -409,9 +423,9 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 || cell.text.size() > CellBiffStream::MaxCellText)
                 continue;
             const bool wrapped = cell.format.textStyle == 2;
-            // Only a text that starts like a number may be written as one (which never wraps).
-            const QChar first = cell.text.front();
-            if ((first.isDigit() || first == QLatin1Char('-')) && valueOf(cell).kind != Value::Text)
+            // A value alone, written as a number or a text, never wraps: it needs no layout.
+            const Value v = valueOf(cell);
+            if (v.alone || v.kind == Value::Number)
                 continue;
             const int m = s.mergeAt(c, r);
             if (m >= 0 && !(s.merges[m].c1 == c && s.merges[m].r1 == r))
@@ -444,7 +458,6 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 // is wider than the font's size).
                 if (!text.contains(QLatin1Char('\n')) && text.size() * own * 96.0 / 72.0 <= width)
                     continue;
-                layout.crowded.insert(ReaderLayout::key(c, r));
                 const int least = wrappedLineCount(text, family, LeastPoints, bold, italic, width);
                 if (least < 0 || need(least, LeastPoints) > height) {
                     layout.tight.insert(ReaderLayout::key(c, r));
@@ -463,10 +476,6 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
                 // Written at the least size and not shrunk, a reader shows it there: whole, or cut
                 // by a hair at its column, never smaller.
                 const CellBiffStyles::Fit atLeast {false, LeastPoints, false};
-                if (celltext::isOneValue(text)) {
-                    layout.shrunk.insert(ReaderLayout::key(c, r), atLeast);
-                    continue;
-                }
                 double points = own;
                 bool fits = false;
                 for (; !fits; points -= Step) {
@@ -483,7 +492,6 @@ ReaderLayout readerLayout(const CellWorkbook &book, const CellSheet &s, int rows
             int lines = wrappedLineCount(text, family, points, bold, italic, width);
             if (lines > 0 && need(lines, points) <= height)
                 continue; // fits as it is
-            layout.crowded.insert(ReaderLayout::key(c, r));
             while (points > LeastPoints) {
                 points = std::max(LeastPoints, points - Step);
                 lines = wrappedLineCount(text, family, points, bold, italic, width);
@@ -670,29 +678,11 @@ void CellBiffSheet::write(const CellWorkbook &book, int sheet, const QSize &fit,
                 const CellRange at = m >= 0 ? s.merges[m] : CellRange {c, r, c, r};
                 if (v.kind == Value::Number && paperOf().hashed(at, c, r)) {
                     fit = CellBiffStyles::Fit {false, 0, false};
-                } else if (v.kind == Value::Text && layout.crowded.contains(ReaderLayout::key(c, r))) {
-                    if (celltext::isOneValue(v.text) && paperOf().hashed(at, c, r)) {
-                        // A value paper prints as "###", at its size on one line: shrunk, a
-                        // reader would show it whole as a hairline. A number or a date goes as
-                        // the number it spells, under a format that shows it as typed, so a
-                        // reader shows it whole or as "###", never cut at its column into
-                        // another value. A code stays a text, cut at its column and whole once
-                        // the column is widened; no format hides either. A cell that keeps its
-                        // digits as typed holds a code (a serial number), or a date the date
-                        // pop-up wrote, which is no code.
-                        cellvalue::Reading reading;
-                        if (cellvalue::read(v.text, &reading)
-                            && (reading.date || cell.format.numType != TextNumberType)) {
-                            v.kind = Value::Number;
-                            v.number = reading.number;
-                            v.format = reading.format;
-                        }
-                        fit = CellBiffStyles::Fit {false, 0, false};
-                    } else if (layout.tight.contains(ReaderLayout::key(c, r)) && paperOf().cut(at, c, r)) {
-                        // Over lines at the least size from the cell's top, as paper prints it: a
-                        // reader shows its beginning and clips the rest, the whole text kept.
-                        fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
-                    }
+                } else if (v.kind == Value::Text && layout.tight.contains(ReaderLayout::key(c, r))
+                    && paperOf().cut(at, c, r)) {
+                    // Over lines at the least size from the cell's top, as paper prints it: a
+                    // reader shows its beginning and clips the rest, the whole text kept.
+                    fit = CellBiffStyles::Fit {true, CellPainter::PaperFloorPoints, false, true};
                 }
                 if (v.kind != Value::None && fit.points <= 0)
                     fit.points = writtenPoints(book, cell.format);

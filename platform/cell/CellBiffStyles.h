@@ -20,8 +20,9 @@ public:
     explicit CellBiffStyles(const CellWorkbook &book, bool fills = true);
 
     // How a cell's value fits its cell in a reader, which only shrinks a text it does not wrap.
-    // wrap false: on one line, shrunk to fit as our screen and print shrink it (numbers, which
-    // never wrap, and texts our print shrinks onto one line, which a reader would break inside);
+    // wrap false: on one line, shrunk to fit as our screen and print shrink it (numbers and
+    // values alone, which never wrap, and texts our print shrinks onto one line, which a reader
+    // would break inside);
     // true: over lines at points (0: the cell's own size), the size our print shrinks it to.
     // shrink false (on one line only): at its size, never shrunk, so a number too wide for its
     // cell shows as "###" in a reader, as our print shows it. top: from the cell's top whatever

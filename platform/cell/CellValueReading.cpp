@@ -43,6 +43,9 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
     const auto groupAhead
         = [&] { return s.peek() == group && s.isDigitAt(1) && s.isDigitAt(2) && s.isDigitAt(3) && !s.isDigitAt(4); };
     if (group && first >= 1 && first <= 3 && groupAhead()) {
+        // "0,123,456": a decimal comma typed by habit, or a code; no grouping starts with 0.
+        if (first == 1 && text[intFrom] == '0')
+            return false;
         // Commas as the reader's own grouping; spaces as literal spaces between the typed digits.
         integer = group == ',' ? QStringLiteral("#,##0") : integer;
         while (groupAhead()) {
@@ -68,6 +71,7 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
     if (significant == 0 || significant > 15)
         return false; // more digits than a double holds exactly: a code
     if (s.peek() == 'e' || s.peek() == 'E') {
+        const QString e = QChar(s.peek()); // shown as typed: "1e5" stays "1e5"
         const int mark = s.at++;
         const bool plus = s.peek() == '+';
         const bool minus = s.peek() == '-';
@@ -77,7 +81,7 @@ bool readNumber(const ushort *text, int size, cellvalue::Reading *out)
             s.at = mark;
         } else {
             plain += QLatin1Char('e') + (minus ? QStringLiteral("-") : QString()) + s.text(s.at - exponent, s.at);
-            format += (plus ? QStringLiteral("E+") : QStringLiteral("E-")) + QString(exponent, QLatin1Char('0'));
+            format += e + (plus ? QStringLiteral("+") : QStringLiteral("-")) + QString(exponent, QLatin1Char('0'));
         }
     }
     const int beforePercent = s.at;
@@ -172,11 +176,9 @@ private:
         }
         QString gap = readSpaces(s);
         if (s.take(0x5e74)) { // 年
-            if (first != 4 && first != 2)
-                return reset(from);
-            if (first == 2)
-                *year += 2000;
-            format = QString(first, QLatin1Char('y')) + literal(gap + QStringLiteral("年"));
+            if (first != 4)
+                return reset(from); // "99年": its century is not typed
+            format = QStringLiteral("yyyy") + literal(gap + QStringLiteral("年"));
             const int afterYear = s.at;
             gap = readSpaces(s);
             const int monthDigits = s.digits(month);
@@ -193,15 +195,7 @@ private:
             dayWritten(day);
             return true;
         }
-        if (s.take(0x6708)) { // 月, in the current year
-            *month = *year;
-            *year = QDate::currentDate().year();
-            format.clear();
-            if (!code(&format, 'm', first))
-                return reset(from);
-            format += literal(gap + QStringLiteral("月"));
-            return dayWritten(day) || reset(from);
-        }
+        // "12月14日": its year is not typed, and no year is guessed for it.
         return reset(from);
     }
 

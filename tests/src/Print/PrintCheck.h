@@ -9,6 +9,7 @@
 #include "CellPaint.h"
 #include "CellPainter.h"
 #include "CellPrinting.h"
+#include "CellValueReading.h"
 #include "CellWorkbook.h"
 
 #include <QFile>
@@ -335,13 +336,21 @@ inline QString squeezed(const QString &text)
 }
 
 // The least size the office suite prints a run of an exported workbook at, as the README says:
-// 6 pt, and a number our print holds whole at barely 6 pt down to 5.0 pt (the suite keeps more room
-// around a number than our print). Sizes read to a third of a point; a run may hold the numbers of
-// cells side by side.
+// 6 pt, and a number or a date our print holds whole at barely 6 pt down to 5.0 pt (the suite keeps
+// more room around a number than our print). Sizes read to a third of a point; a run may hold the
+// values of cells side by side.
 inline double leastOfficePoints(const QString &run)
 {
     static const QRegularExpression number(QStringLiteral("^[-+]?[0-9][0-9.,%]*( +[-+]?[0-9][0-9.,%]*)*$"));
-    return number.match(run.trimmed()).hasMatch() ? 4.99 : 5.99;
+    if (number.match(run.trimmed()).hasMatch())
+        return 4.99;
+    cellvalue::Reading reading;
+    const QStringList pieces = run.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const bool values = cellvalue::read(run, &reading)
+        || (!pieces.isEmpty() && std::all_of(pieces.begin(), pieces.end(), [&](const QString &p) {
+               return cellvalue::read(p, &reading);
+           }));
+    return values ? 4.99 : 5.99;
 }
 
 // A text as a reader takes its value: full-width forms as their ASCII ones, the ideographic space

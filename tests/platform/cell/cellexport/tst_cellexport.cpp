@@ -2,6 +2,7 @@
 // ours: libfreexl (sheets, names, cells), and the office suite, which converts it to CSV (texts),
 // to flat XML (merges) and to PDF (page setup: as many pages as our own print).
 #include "tst_cellexport.h"
+#include "../../../src/Print/PrintCheck.h"
 
 using namespace cellexporttest;
 
@@ -306,7 +307,9 @@ void tst_CellExport::officeReadsTheSameTexts()
                 for (int col = 1; col <= s.cols; ++col) {
                     const Expected e = expected(s, col, r);
                     const QString got = rows.value(r - 1).value(col - 1);
-                    const QString want = e.kind == Expected::Number ? s.cell(col, r).text : e.text;
+                    // A number shows as typed, in ASCII digits where it was typed in full width.
+                    const QString want
+                        = e.kind == Expected::Number ? printcheck::asciiForms(s.cell(col, r).text) : e.text;
                     if (got != want)
                         QFAIL(qPrintable(QStringLiteral("%1 sheet %2 cell (%3, %4): \"%5\" instead of \"%6\"")
                                              .arg(c.name)
@@ -414,11 +417,12 @@ void tst_CellExport::xlrdReadsNumbersAndCodes_data()
     QTest::newRow("leading zeros") << QStringLiteral("0001") << 0 << QStringLiteral("text|0001|");
     QTest::newRow("code with dashes") << QStringLiteral("BG-2026-12-0001") << 0
                                       << QStringLiteral("text|BG-2026-12-0001|");
-    QTest::newRow("exponent") << QStringLiteral("1e5") << 0 << QStringLiteral("text|1e5|");
-    QTest::newRow("plus sign") << QStringLiteral("+5") << 0 << QStringLiteral("text|+5|");
+    // A value alone is a number under a format that shows it as typed.
+    QTest::newRow("exponent") << QStringLiteral("1e5") << 0 << QStringLiteral("number|100000.0|0e-0");
+    QTest::newRow("plus sign") << QStringLiteral("+5") << 0 << QStringLiteral("number|5.0|\"+\"0");
     QTest::newRow("minus zero") << QStringLiteral("-0.0") << 0 << QStringLiteral("text|-0.0|");
     QTest::newRow("16 digits") << QStringLiteral("1234567890123456") << 0 << QStringLiteral("text|1234567890123456|");
-    QTest::newRow("percent") << QStringLiteral("87.5%") << 0 << QStringLiteral("text|87.5%|");
+    QTest::newRow("percent") << QStringLiteral("87.5%") << 0 << QStringLiteral("number|0.875|00.0%");
     QTest::newRow("digits in a text-number cell") << QStringLiteral("2026") << 7 << QStringLiteral("text|2026|");
 }
 

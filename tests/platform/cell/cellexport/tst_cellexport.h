@@ -10,6 +10,8 @@
 #include "CellPaginator.h"
 #include "CellPainter.h"
 #include "CellPrintLayout.h"
+#include "CellTextLines.h"
+#include "CellValueReading.h"
 #include "CellWorkbook.h"
 #include "OfficeConversion.h"
 #include "OfficeFonts.h"
@@ -97,6 +99,11 @@ inline Expected expected(const CellSheet &s, int c, int r)
         return {Expected::Number, cell.text, parsed};
     if (cell.format.numType != 7 && plainDecimal(cell.text))
         return {Expected::Number, cell.text, parsed};
+    // Any other value alone goes as the number or date it spells, wherever it stands.
+    cellvalue::Reading reading;
+    if (celltext::isOneValue(cell.text) && cellvalue::read(cell.text, &reading)
+        && (reading.date || cell.format.numType != 7))
+        return {Expected::Number, cell.text, reading.number};
     QString text = cell.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -234,11 +241,12 @@ private slots:
     void readersShowHashesWherePaperDoes();
     void officePrintsHashesWherePaperDoes();
     void officeShowsACutTextsBeginning();
-    void readersKeepEveryFormPaperHashes_data();
-    void readersKeepEveryFormPaperHashes();
+    void readersKeepEveryFormOneKind_data();
+    void readersKeepEveryFormOneKind();
     void officePrintsEveryFormWholeOrHashed_data();
     void officePrintsEveryFormWholeOrHashed();
     void officeShowsEveryValueOnceWidened();
+    void officePrintsNothingUnderTheLeastSize_data();
     void officePrintsNothingUnderTheLeastSize();
     void longestTextIsCutAtTheLimit();
     void largeWorkbookNeedsMoreThanOneFatMap();
@@ -268,7 +276,7 @@ private:
     // The form of values paper prints as "###" and of values it prints whole, exported once.
     QString hashesForm();
     QString cutForm();
-    // Every form of a value alone in a cell too narrow for it, exported once.
+    // Every form of a value alone in a cell too narrow for it and in a wide one, exported once.
     QString formsForm();
     // The sweep of values in columns of every width, exported at paper's sizes.
     QString sweepForm();

@@ -137,15 +137,16 @@ void tst_CellExport::readersShowHashesWherePaperDoes_data()
     QTest::newRow("date paper prints as ###") << 3 << QStringLiteral("number|%1.0|yyyy-mm-dd|0|10.5").arg(serial);
     QTest::newRow("number paper shrinks") << 4 << QStringLiteral("number|731.1|0.0|1|10.5");
     QTest::newRow("code paper prints whole") << 5 << QStringLiteral("text|BG-7||1|10.5");
-    QTest::newRow("date in a wide cell stays a text") << 6 << QStringLiteral("text|2026-12-15||1|10.5");
-    QTest::newRow("code paper prints as ###") << 7 << QStringLiteral("text|BG-2026-12-0001-0042-A||0|10.5");
-    QTest::newRow("number kept as text paper prints as ###") << 8 << QStringLiteral("text|13912345678||0|10.5");
+    QTest::newRow("date in a wide cell is a date too")
+        << 6 << QStringLiteral("number|%1.0|yyyy-mm-dd|1|10.5").arg(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 15)));
+    QTest::newRow("code paper prints as ###") << 7 << QStringLiteral("text|BG-2026-12-0001-0042-A||1|10.5");
+    QTest::newRow("number kept as text paper prints as ###") << 8 << QStringLiteral("text|13912345678||1|10.5");
 }
 
-// A value paper prints as "###" is written at its size without shrinking, so a reader shows a
-// number or date as "###" too and a text cut at its column (not the value at 3 pt); its value
-// stays, a date as a date, a text as a text under no format that hides it. Others shrink as
-// before.
+// A number or date paper prints as "###" is written at its size without shrinking, so a reader
+// shows it as "###" too (not the value at 3 pt); a date is a date wherever it stands. A value kept
+// as text shrinks to fit its cell, so a reader shows it whole, under no format that hides it.
+// Others shrink as before.
 void tst_CellExport::readersShowHashesWherePaperDoes()
 {
     QFETCH(int, column);
@@ -183,8 +184,8 @@ else:
     QCOMPARE(xlrd.output, read);
 }
 
-// The office suite prints "###" for the number and the date paper prints as "###", the code and
-// the number kept as text from their beginning, cut at their columns, and the other values whole.
+// The office suite prints "###" for the number and the date paper prints as "###", and every other
+// value whole: the code and the number kept as text shrunk into their columns.
 void tst_CellExport::officePrintsHashesWherePaperDoes()
 {
     const QString path = hashesForm();
@@ -204,10 +205,8 @@ void tst_CellExport::officePrintsHashesWherePaperDoes()
     QVERIFY2(shown.count(QLatin1Char('#')) == 6, qPrintable(shown));
     for (const QString &hashed : {QStringLiteral("13812345678"), QStringLiteral("2026-12-14")})
         QVERIFY2(!shown.contains(hashed), qPrintable(shown));
-    for (const QString &cut : {QStringLiteral("BG-2"), QStringLiteral("1391")})
-        QVERIFY2(shown.contains(cut), qPrintable(shown));
-    for (const QString &whole :
-        {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"), QStringLiteral("2026-12-15")})
+    for (const QString &whole : {QStringLiteral("1234567.89"), QStringLiteral("731.1"), QStringLiteral("BG-7"),
+             QStringLiteral("2026-12-15"), QStringLiteral("BG-2026-12-0001-0042-A"), QStringLiteral("13912345678")})
         QVERIFY2(shown.contains(whole), qPrintable(shown));
 }
 
@@ -400,36 +399,58 @@ void tst_CellExport::officeShowsEveryValueOnceWidened()
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 }
 
+void tst_CellExport::officePrintsNothingUnderTheLeastSize_data()
+{
+    QTest::addColumn<bool>("namedFonts");
+    QTest::newRow("with the fonts the workbook names") << true;
+    QTest::newRow("without them") << false;
+}
+
 // At the sheet's own size the office suite prints nothing of the sweep under the least size our
-// print uses, but a number our print holds at barely that size, a little smaller (as the README
-// says).
+// print uses, but a number our print holds at barely that size, a little smaller, and a value kept
+// as text, which it shrinks whole into its cell (as the README says). Without the families the
+// workbook names, its own fonts' wider letters take a text or a number our print holds at barely
+// 6 pt to as little as 5.3 pt.
 void tst_CellExport::officePrintsNothingUnderTheLeastSize()
 {
+    QFETCH(bool, namedFonts);
     const QString path = sweepForm();
     QVERIFY(!path.isEmpty());
-    const QString folder = m_dir.filePath(QStringLiteral("sweep-print"));
-    // The suite sees the fonts this test prints with, as on a recipient's machine the file names
-    // the fonts its program printed with.
+    const QString base = m_dir.filePath(namedFonts ? QStringLiteral("sweep-named") : QStringLiteral("sweep-without"));
+    QDir().mkpath(base);
+    const QProcessEnvironment env = suiteFonts(QDir(base), sweepBook(), namedFonts);
+    const QString folder = QDir(base).filePath(QStringLiteral("pdf"));
     const officeconversion::Run run = officeconversion::convert(
-        m_dir.filePath(QStringLiteral("sweep-profile")), QStringLiteral("pdf"), folder, {path});
+        QDir(base).filePath(QStringLiteral("profile")), QStringLiteral("pdf"), folder, {path}, env);
     if (!run.installed)
         QSKIP("the office suite is not installed");
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
     const QVector<printcheck::SizedText> sizes
         = printcheck::readSizes(QDir(folder).filePath(QStringLiteral("sweep.pdf")));
     QVERIFY(!sizes.isEmpty());
+    // The sweep's values kept as text: its code, and the digits of the cells that keep them as typed.
+    const QStringList keptAsText {printcheck::squeezed(sweepTexts()[5]), printcheck::squeezed(sweepTexts().last())};
     QStringList small;
+    double leastText = 100, leastNumber = 100;
     for (const printcheck::SizedText &t : sizes) {
-        if (t.points < printcheck::leastOfficePoints(t.text))
+        if (keptAsText.contains(printcheck::squeezed(t.text)))
+            continue;
+        const bool number = printcheck::leastOfficePoints(t.text) < 5.99;
+        (number ? leastNumber : leastText) = std::min(number ? leastNumber : leastText, t.points);
+        const double least = namedFonts ? printcheck::leastOfficePoints(t.text)
+                                        : std::min(5.32, printcheck::leastOfficePoints(t.text));
+        if (t.points < least)
             small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
     }
+    qInfo("least sizes: text %.2f pt, number %.2f pt", leastText, leastNumber);
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
-// Every form a value alone is typed in, each too wide for its 6 mm cell even at the least size,
-// so paper prints it as "###", beside a filled cell (a reader lets a text run on into an empty
-// one): how a reader must keep it (a number, a date, or a code as a text), what it must read, and
-// what the office suite shows of it once its column is wide enough.
+// Every form a value alone is typed in, twice in each row: in a 6 mm cell, too narrow for most of
+// them even at the least size, so paper prints them as "###", and in a wide one, where paper prints
+// them whole, each beside a filled cell (a reader lets a text run on into an empty one). Both cells
+// are centred and wrapped, as a form's are. How a reader must keep the value in both (a number, a
+// date, or a text: one kind for one form), what it must read, and what the office suite shows.
 struct ValueForm
 {
     const char *name;
@@ -439,6 +460,7 @@ struct ValueForm
     QString format;
     QString shown; // squeezed
     int numType = 0; // 7: a cell that keeps its digits as typed, as the date pop-up's
+    bool narrowHashed = true; // paper prints it as "###" in the narrow cell
 };
 
 static double serialOf(const QDate &date, int hour = 0, int minute = 0, double second = 0)
@@ -450,7 +472,6 @@ static const QVector<ValueForm> &valueForms()
 {
     static const QVector<ValueForm> forms = [] {
         const QDate day(2026, 12, 14);
-        const QDate thisYear(QDate::currentDate().year(), 12, 14);
         return QVector<ValueForm> {
             {"grouped by commas", QStringLiteral("1,234,567.89"), "number", 1234567.89, QStringLiteral("#,##0.00"),
                 QStringLiteral("1,234,567.89")},
@@ -458,6 +479,8 @@ static const QVector<ValueForm> &valueForms()
                 QStringLiteral("1234567.25")},
             {"full width", QStringLiteral("１２３４５６７８．５"), "number", 12345678.5, QStringLiteral("00000000.0"),
                 QStringLiteral("12345678.5")},
+            {"short full width", QStringLiteral("１２．５"), "number", 12.5, QStringLiteral("00.0"),
+                QStringLiteral("12.5")},
             {"full width grouped", QStringLiteral("１，２３４，５６７"), "number", 1234567, QStringLiteral("#,##0"),
                 QStringLiteral("1,234,567")},
             {"negative grouped", QStringLiteral("-1,234,567"), "number", -1234567, QStringLiteral("#,##0"),
@@ -466,8 +489,14 @@ static const QVector<ValueForm> &valueForms()
                 QStringLiteral("+12345678.9")},
             {"percent", QStringLiteral("12345678.5%"), "number", 123456.785, QStringLiteral("00000000.0%"),
                 QStringLiteral("12345678.5%")},
-            {"exponent", QStringLiteral("1.2345678e-12"), "number", 1.2345678e-12, QStringLiteral("0.0000000E-00"),
-                QStringLiteral("1.2345678E-12")},
+            {"short percent", QStringLiteral("85%"), "number", 0.85, QStringLiteral("00%"), QStringLiteral("85%"), 0,
+                false},
+            {"long percent", QStringLiteral("85.25000001%"), "number", 0.8525000001, QStringLiteral("00.00000000%"),
+                QStringLiteral("85.25000001%")},
+            {"exponent", QStringLiteral("1.2345678e-12"), "number", 1.2345678e-12, QStringLiteral("0.0000000e-00"),
+                QStringLiteral("1.2345678e-12")},
+            {"exponent with its sign", QStringLiteral("1.25E+14"), "number", 1.25e14, QStringLiteral("0.00E+00"),
+                QStringLiteral("1.25E+14")},
             {"plain ASCII", QStringLiteral("13812345678"), "number", 13812345678.0, QStringLiteral("0"),
                 QStringLiteral("13812345678")},
             {"date written out", QStringLiteral("2026年12月14日"), "date", serialOf(day),
@@ -478,8 +507,8 @@ static const QVector<ValueForm> &valueForms()
                 QStringLiteral("yyyy\"/\"mm\"/\"dd"), QStringLiteral("2026/12/14")},
             {"full-width date", QStringLiteral("２０２６．１２．１４"), "date", serialOf(day),
                 QStringLiteral("yyyy\".\"mm\".\"dd"), QStringLiteral("2026.12.14")},
-            {"month and day", QStringLiteral("12月14日 09:30"), "date", serialOf(thisYear, 9, 30),
-                QStringLiteral("mm\"月\"dd\"日\"\" \"hh:mm"), QStringLiteral("12月14日09:30")},
+            {"first day past the readers' leap day", QStringLiteral("1900-03-01"), "date", 61,
+                QStringLiteral("yyyy-mm-dd"), QStringLiteral("1900-03-01")},
             {"date with time", QStringLiteral("2026-12-14 09:30"), "date", serialOf(day, 9, 30),
                 QStringLiteral("yyyy-mm-dd\" \"hh:mm"), QStringLiteral("2026-12-1409:30")},
             {"date and time written out", QStringLiteral("2026年12月14日9时30分"), "date", serialOf(day, 9, 30),
@@ -491,35 +520,64 @@ static const QVector<ValueForm> &valueForms()
             {"number kept as text", QStringLiteral("13912345678"), "text", 0, QString(), QStringLiteral("13912345678"),
                 7},
             {"code", QStringLiteral("HRB400E-2023-0158"), "text", 0, QString(), QStringLiteral("HRB400E-2023-0158")},
+            {"full-width code", QStringLiteral("ＨＲＢ４００Ｅ"), "text", 0, QString(),
+                QStringLiteral("ＨＲＢ４００Ｅ")},
             {"leading zero", QStringLiteral("0012345678"), "text", 0, QString(), QStringLiteral("0012345678")},
+            {"short leading zero", QStringLiteral("0012"), "text", 0, QString(), QStringLiteral("0012")},
             {"more digits than a double holds", QStringLiteral("1234567890123456"), "text", 0, QString(),
                 QStringLiteral("1234567890123456")},
+            // What the typed text does not give wholly stays as typed: a first group of 0 is a
+            // decimal comma typed by habit, a date without its year or century has none.
+            {"grouping after a first 0", QStringLiteral("0,123,456"), "text", 0, QString(),
+                QStringLiteral("0,123,456")},
+            {"grouped decimals after a first 0", QStringLiteral("0,000,125"), "text", 0, QString(),
+                QStringLiteral("0,000,125")},
+            {"month and day", QStringLiteral("12月14日"), "text", 0, QString(), QStringLiteral("12月14日")},
+            {"month and day with time", QStringLiteral("12月14日 09:30"), "text", 0, QString(),
+                QStringLiteral("12月14日09:30")},
+            {"year of two digits", QStringLiteral("99年12月14日"), "text", 0, QString(),
+                QStringLiteral("99年12月14日")},
+            {"day first", QStringLiteral("14/12/2026"), "text", 0, QString(), QStringLiteral("14/12/2026")},
+            {"day that does not exist", QStringLiteral("2026-02-30"), "text", 0, QString(),
+                QStringLiteral("2026-02-30")},
+            // Readers count 1900 as a leap year: a serial before March 1900 shows a day too early.
+            {"date before the readers' leap day", QStringLiteral("1900-02-28"), "text", 0, QString(),
+                QStringLiteral("1900-02-28")},
+            // A number cell shows a minus zero as 0.
+            {"minus zero", QStringLiteral("-0"), "text", 0, QString(), QStringLiteral("-0"), 0, false},
+            {"minus zero with decimals", QStringLiteral("-0.00"), "text", 0, QString(), QStringLiteral("-0.00")},
         };
     }();
     return forms;
 }
 
-// Row k holds form k in column 1, 6 mm wide, and its mark "Rk" in column 2; column 3 fills the
-// page's width. The forms' cells wrap, so paper widens no column for them: a value never breaks
-// into lines, and prints as "###" there.
+// Row k holds form k in column 1, 6 mm wide, its mark "Rk" in column 2, and the form again in
+// column 3, which fills the page's width, beside a filled column 4. The forms' cells are centred and
+// wrapped, so paper widens no column for them: a value never breaks into lines, and prints as
+// "###" in the narrow one.
 static CellWorkbook formsBook()
 {
     CellWorkbook book;
     CellSheet &s = book.sheets[0];
     const QVector<ValueForm> &forms = valueForms();
-    s.resize(forms.size(), 3);
+    s.resize(forms.size(), 4);
     s.colWidths[1] = 60;
     s.colWidths[2] = 100;
-    s.colWidths[3] = 2090 - book.print.margins[0] - book.print.margins[2] - 160;
+    s.colWidths[4] = 100;
+    s.colWidths[3] = 2090 - book.print.margins[0] - book.print.margins[2] - 260;
     for (int k = 0; k < forms.size(); ++k) {
         const int row = k + 1;
         s.rowHeights[row] = 70;
-        s.cell(1, row).text = forms[k].typed;
-        s.cell(1, row).format.fontSize = 10.5;
-        s.cell(1, row).format.textStyle = 2;
-        s.cell(1, row).format.numType = forms[k].numType;
+        for (const int col : {1, 3}) {
+            Cell &cell = s.cell(col, row);
+            cell.text = forms[k].typed;
+            cell.format.fontSize = 10.5;
+            cell.format.textStyle = 2;
+            cell.format.align = 4 | 32; // centred both ways
+            cell.format.numType = forms[k].numType;
+        }
         s.cell(2, row).text = QStringLiteral("R%1").arg(row);
-        s.cell(3, row).text = QStringLiteral("filled");
+        s.cell(4, row).text = QStringLiteral("filled");
     }
     return book;
 }
@@ -529,16 +587,17 @@ QString tst_CellExport::formsForm()
     return exportedOnce(QStringLiteral("forms"), formsBook);
 }
 
-void tst_CellExport::readersKeepEveryFormPaperHashes_data()
+void tst_CellExport::readersKeepEveryFormOneKind_data()
 {
     QTest::addColumn<int>("row");
     for (int k = 0; k < valueForms().size(); ++k)
         QTest::newRow(valueForms()[k].name) << k + 1;
 }
 
-// A number or a date paper prints as "###" is a number or a date cell of the value it spells,
-// under a format that shows it as typed; a code stays a text.
-void tst_CellExport::readersKeepEveryFormPaperHashes()
+// A value alone is the number or date it spells in a narrow cell and in a wide one alike, under a
+// format that shows it as typed; a code, or what the typed text does not give wholly, stays a
+// text in both, on one line and shrunk to fit its cell.
+void tst_CellExport::readersKeepEveryFormOneKind()
 {
     QFETCH(int, row);
     const ValueForm &form = valueForms()[row - 1];
@@ -547,14 +606,17 @@ void tst_CellExport::readersKeepEveryFormPaperHashes()
     const CellPaginator pages(fitted, 0);
     CellPainter paper(fitted, CellPainter::Paper);
     paper.setScale(pages.scale());
-    bool hashed = false;
-    paper.printsWhole(
-        QRectF(0, 0, pages.colOffset(2) - pages.colOffset(1), pages.rowOffset(row + 1) - pages.rowOffset(row)),
-        fitted.sheets[0].cell(1, row), nullptr, &hashed);
-    QVERIFY2(hashed,
-        qPrintable(QStringLiteral("paper prints it whole in %1 of %2 tenths: the case shows nothing")
-                       .arg(pages.colOffset(2) - pages.colOffset(1))
-                       .arg(formsBook().sheets[0].colWidths[1])));
+    for (const int col : {1, 3}) {
+        bool hashed = false;
+        paper.printsWhole(QRectF(0, 0, pages.colOffset(col + 1) - pages.colOffset(col),
+                              pages.rowOffset(row + 1) - pages.rowOffset(row)),
+            fitted.sheets[0].cell(col, row), nullptr, &hashed);
+        QVERIFY2(hashed == (col == 1 && form.narrowHashed),
+            qPrintable(QStringLiteral("paper prints column %1 %2 in %3 tenths")
+                           .arg(col)
+                           .arg(hashed ? QStringLiteral("as ###") : QStringLiteral("whole"))
+                           .arg(pages.colOffset(col + 1) - pages.colOffset(col))));
+    }
 
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!xlrdread::installed(python))
@@ -564,91 +626,97 @@ void tst_CellExport::readersKeepEveryFormPaperHashes()
     const xlrdread::Run xlrd = xlrdread::run(python, QStringLiteral(R"(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
-cell = book.sheet_by_index(0).cell(int(sys.argv[2]) - 1, 0)
-shown = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
-kind = {xlrd.XL_CELL_NUMBER: 'number', xlrd.XL_CELL_DATE: 'date', xlrd.XL_CELL_TEXT: 'text'}.get(cell.ctype, '?')
-print('%s|%r|%s' % (kind, cell.value if kind != 'text' else 0, '' if shown == 'General' else shown))
+for col in (0, 2):
+    cell = book.sheet_by_index(0).cell(int(sys.argv[2]) - 1, col)
+    xf = book.xf_list[cell.xf_index]
+    shown = book.format_map[xf.format_key].format_str
+    kind = {xlrd.XL_CELL_NUMBER: 'number', xlrd.XL_CELL_DATE: 'date', xlrd.XL_CELL_TEXT: 'text'}.get(cell.ctype, '?')
+    look = '%d%d' % (xf.alignment.text_wrapped, xf.alignment.shrink_to_fit)
+    print('%s|%r|%s|%s' % (kind, cell.value if kind != 'text' else cell.value.encode('utf-8').hex(),
+                           '' if shown == 'General' else shown, look))
 )"),
         path, {QString::number(row)});
     QVERIFY2(xlrd.ok, xlrd.error.constData());
-    const QStringList read = xlrd.output.split(QLatin1Char('|'));
-    QCOMPARE(read.size(), 3);
-    QCOMPARE(read[0], QLatin1String(form.kind));
-    QCOMPARE(read[2], form.format);
-    const double value = read[1].toDouble();
-    QVERIFY2(std::abs(value - form.value) <= std::abs(form.value) * 1e-12 + 1e-9,
-        qPrintable(QStringLiteral("read %1, not %2").arg(read[1]).arg(form.value, 0, 'g', 17)));
+    const QStringList cells = xlrd.output.split(QLatin1Char('\n'));
+    QCOMPARE(cells.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const QStringList read = cells[k].trimmed().split(QLatin1Char('|'));
+        QCOMPARE(read.size(), 4);
+        QCOMPARE(read[0], QLatin1String(form.kind));
+        QCOMPARE(read[2], form.format);
+        if (QLatin1String(form.kind) == QLatin1String("text")) {
+            QCOMPARE(QString::fromUtf8(QByteArray::fromHex(read[1].toLatin1())), form.typed);
+            // On one line and shrunk to fit, so a reader shows it whole, never its middle or a
+            // part of it on each of two lines.
+            QCOMPARE(read[3], QLatin1String("01"));
+        } else {
+            const double value = read[1].toDouble();
+            QVERIFY2(std::abs(value - form.value) <= std::abs(form.value) * 1e-12 + 1e-9,
+                qPrintable(QStringLiteral("read %1, not %2").arg(read[1]).arg(form.value, 0, 'g', 17)));
+            // A number too wide for its cell shows "###" in a reader where paper does.
+            QCOMPARE(read[3].at(0), QLatin1Char('0'));
+        }
+    }
 }
 
-// What the office suite prints of each row of the forms left of its mark, squeezed, by row: the
-// words whose middle lies nearer that row's mark than any other's, in their order across the page
-// (a written-out date's digits and characters come out as two lines of the text layer).
-static QHash<int, QString> officeRows(const QString &pdf)
+// What the office suite prints of each row of the forms, squeezed, by row: in the narrow cell left
+// of its mark and in the wide one right of it, the words whose middle lies nearer that row's mark
+// than any other's, in their order across the page (a written-out date's digits and characters
+// come out as two lines of the text layer). The rows run over two pages.
+struct OfficeRow
 {
-    QHash<int, QString> rows;
+    QString narrow, wide;
+};
+
+static QHash<int, OfficeRow> officeRows(const QString &pdf)
+{
+    QHash<int, OfficeRow> rows;
     const printcheck::PdfText read = printcheck::readWords(pdf);
     // A text cut at its column runs into its mark in the text layer ("001R19").
     static const QRegularExpression mark(QStringLiteral("^(.*)R(\\d+)$"));
     QMap<double, int> marks; // a mark's middle, its row
-    QVector<printcheck::Word> left;
-    double markLeft = 1e9;
+    QVector<printcheck::Word> words;
+    double markLeft = 1e9, markRight = 0;
+    // Down the pages: a page's words lie below the previous page's.
+    const auto down = [](const printcheck::Word &w) { return w.page * 10000.0 + w.box.center().y(); };
     for (const printcheck::Word &w : read.words) {
+        if (w.text == QLatin1String("filled"))
+            continue;
         const QRegularExpressionMatch m = mark.match(w.text);
-        if (m.hasMatch() && w.page == 0 && w.text != QLatin1String("filled")) {
-            marks.insert(w.box.center().y(), m.captured(2).toInt());
+        if (m.hasMatch()) {
+            marks.insert(down(w), m.captured(2).toInt());
+            markRight = std::max(markRight, w.box.right());
             if (m.captured(1).isEmpty())
                 markLeft = std::min(markLeft, w.box.left());
             else
-                left.append({m.captured(1), QRectF(w.box.topLeft(), QSizeF(0, w.box.height())), 0});
-        } else if (w.page == 0) {
-            left.append(w);
+                words.append({m.captured(1), QRectF(w.box.topLeft(), QSizeF(0, w.box.height())), w.page});
+        } else {
+            words.append(w);
         }
     }
     if (marks.isEmpty())
         return rows;
-    QMap<int, QMap<double, QString>> words; // by row, by left edge
-    for (printcheck::Word w : qAsConst(left)) {
-        if (w.box.left() >= markLeft)
+    QMap<int, QMap<double, QString>> narrow, wide; // by row, by left edge
+    for (printcheck::Word w : qAsConst(words)) {
+        const bool isNarrow = w.box.left() < markLeft;
+        if (!isNarrow && w.box.left() < markRight)
             continue;
         // The suite keeps a text clipped at its column whole in the text layer: only what lies
         // left of the next column shows.
-        if (w.box.right() > markLeft && w.box.width() > 0)
+        if (isNarrow && w.box.right() > markLeft && w.box.width() > 0)
             w.text.truncate(int(w.text.size() * (markLeft - w.box.left()) / w.box.width()));
-        const double y = w.box.center().y();
+        const double y = down(w);
         auto nearest = marks.lowerBound(y);
         if (nearest == marks.end() || (nearest != marks.begin() && y - std::prev(nearest).key() < nearest.key() - y))
             nearest = std::prev(nearest);
-        words[nearest.value()].insert(w.box.left(), w.text);
+        (isNarrow ? narrow : wide)[nearest.value()].insert(w.box.left(), w.text);
     }
-    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-        rows.insert(it.value(), printcheck::squeezed(QStringList(words.value(it.value()).values()).join(QString())));
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        rows.insert(it.value(),
+            {printcheck::squeezed(QStringList(narrow.value(it.value()).values()).join(QString())),
+                printcheck::squeezed(QStringList(wide.value(it.value()).values()).join(QString()))});
+    }
     return rows;
-}
-
-// The environment of an office suite that lacks the families the workbook names: it lays the
-// cells out with fonts of its own choosing, as on a recipient's machine without them.
-static QProcessEnvironment withoutNamedFonts(const QDir &folder, const CellWorkbook &book)
-{
-    const QString fonts = folder.filePath(QStringLiteral("fonts-without.conf"));
-    QFile conf(fonts);
-    if (!conf.exists() && conf.open(QIODevice::WriteOnly)) {
-        QByteArray rejected;
-        QStringList families = book.fonts;
-        families << CellBiffStyles::baseFamily();
-        for (const QString &family : qAsConst(families)) {
-            rejected += "<pattern><patelt name=\"family\"><string>"
-                + CellBiffStyles::printedFamily(family).toHtmlEscaped().toUtf8() + "</string></patelt></pattern>";
-        }
-        conf.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                   "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
-                   "<selectfont><rejectfont><glob>/usr/share/fonts/*/urw-base35/*</glob>"
-                   "<glob>/usr/share/fonts/X11/Type1/*</glob>"
-            + rejected + "</rejectfont></selectfont>\n</fontconfig>\n");
-        conf.close();
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
-    return env;
 }
 
 void tst_CellExport::officePrintsEveryFormWholeOrHashed_data()
@@ -658,9 +726,10 @@ void tst_CellExport::officePrintsEveryFormWholeOrHashed_data()
     QTest::newRow("without them") << false;
 }
 
-// The office suite prints each form paper prints as "###" as "###" or whole, a code cut at its
-// column; never a number or a date cut into a part of itself. Once the column is widened, each
-// shows whole, as typed.
+// The office suite prints each form whole or as "###", in the narrow cell and in the wide one,
+// with the families the workbook names and without them: never a part of it, neither cut at its
+// column, nor its middle, nor broken into lines. Once the columns are widened, each shows whole, as
+// typed.
 void tst_CellExport::officePrintsEveryFormWholeOrHashed()
 {
     QFETCH(bool, namedFonts);
@@ -668,8 +737,7 @@ void tst_CellExport::officePrintsEveryFormWholeOrHashed()
     QVERIFY(!path.isEmpty());
     const QString base = m_dir.filePath(namedFonts ? QStringLiteral("forms-named") : QStringLiteral("forms-without"));
     QDir().mkpath(base);
-    const QProcessEnvironment env
-        = namedFonts ? officeEnvironment(QDir(base)) : withoutNamedFonts(QDir(base), formsBook());
+    const QProcessEnvironment env = suiteFonts(QDir(base), formsBook(), namedFonts);
     const officeconversion::Run run = officeconversion::convert(QDir(base).filePath(QStringLiteral("profile")),
         QStringLiteral("pdf"), QDir(base).filePath(QStringLiteral("pdf")), {path}, env);
     if (!run.installed)
@@ -678,19 +746,34 @@ void tst_CellExport::officePrintsEveryFormWholeOrHashed()
     const officeconversion::PdfBatch widened = officeconversion::printWidened(base, {path}, 20, env);
     QVERIFY2(widened.run.finished && widened.run.exitCode == 0, qPrintable(widened.run.said));
 
-    const QHash<int, QString> printed = officeRows(QDir(base).filePath(QStringLiteral("pdf/forms.pdf")));
-    const QHash<int, QString> wide = officeRows(widened.pdfOf(path));
+    const QHash<int, OfficeRow> printed = officeRows(QDir(base).filePath(QStringLiteral("pdf/forms.pdf")));
+    const QHash<int, OfficeRow> wide = officeRows(widened.pdfOf(path));
     QStringList faults;
     for (int k = 0; k < valueForms().size(); ++k) {
         const ValueForm &form = valueForms()[k];
-        const QString got = printed.value(k + 1), whole = wide.value(k + 1);
-        const bool hashes = !got.isEmpty() && got.count(QLatin1Char('#')) == got.size();
+        const auto fault = [&](const char *where, const QString &got) {
+            faults << QStringLiteral("%1 \"%2\": %3 \"%4\"")
+                          .arg(QLatin1String(form.name), form.typed, QLatin1String(where), got);
+        };
+        const OfficeRow got = printed.value(k + 1), whole = wide.value(k + 1);
+        const bool hashes = !got.narrow.isEmpty() && got.narrow.count(QLatin1Char('#')) == got.narrow.size();
+        // A text cell never shows "###": a text kept as typed prints whole.
         const bool text = QLatin1String(form.kind) == QLatin1String("text");
-        const bool fine = hashes || got == form.shown || (text && !got.isEmpty() && form.shown.startsWith(got));
-        if (!fine || !printed.contains(k + 1))
-            faults << QStringLiteral("%1 \"%2\": printed \"%3\"").arg(QLatin1String(form.name), form.typed, got);
-        if (whole != form.shown)
-            faults << QStringLiteral("%1 \"%2\": widened \"%3\"").arg(QLatin1String(form.name), form.typed, whole);
+        if (!printed.contains(k + 1) || !((hashes && !text) || got.narrow == form.shown))
+            fault("printed narrow", got.narrow);
+        if (got.wide != form.shown)
+            fault("printed wide", got.wide);
+        // The suite's own flat file keeps no case of an exponent's mark: widened through it, "e"
+        // shows as "E".
+        const auto widenedForm = [&](QString shown) {
+            return QLatin1String(form.kind) == QLatin1String("number")
+                ? shown.replace(QLatin1Char('e'), QLatin1Char('E'))
+                : shown;
+        };
+        if (widenedForm(whole.narrow) != widenedForm(form.shown))
+            fault("widened narrow", whole.narrow);
+        if (widenedForm(whole.wide) != widenedForm(form.shown))
+            fault("widened wide", whole.wide);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

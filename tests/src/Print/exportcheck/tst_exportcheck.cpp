@@ -4,17 +4,19 @@
 // same number of pages, and no number, date or code is broken over two lines in what the program
 // writes itself, nor shortened into another value ("###" stands where one does not fit), and no
 // text is printed under 6 pt; where paper prints "###" for a number or a date, so does the office
-// suite's print of the workbook, and for a code it shows the code cut at its column; once every
+// suite's print of the workbook, and a code it shows whole, shrunk into its cell; once every
 // column is widened, the suite prints every value whole. 导出 → PDF asks the question 打印 asks about cut cells, the
 // screen marks exactly the cells paper cuts, and the templates as they come print without a question. A stamped
 // workbook shows every value under its stamp in the office suite's print, and its typed header and footer are printed
 // as typed.
+#include "../../../platform/cell/cellexport/OfficeFonts.h"
 #include "../DemoFill.h"
 #include "../PrintCheck.h"
 #include "../PrintFixture.h"
 #include "OfficeConversion.h"
 #include "XlrdRead.h"
 
+#include "CellTextLines.h"
 #include "CellValueReading.h"
 #include "CellView.h"
 #include "FontSubstitutions.h"
@@ -137,6 +139,23 @@ bool writtenAsText(const Cell &cell)
 {
     cellvalue::Reading reading;
     return !cellvalue::read(cell.text, &reading) || (cell.format.numType == 7 && !reading.date);
+}
+
+// The texts of the values alone the workbook of book keeps as text, squeezed: the office suite
+// shrinks each whole into its cell, to whatever size that takes.
+QSet<QString> valuesKeptAsText(const CellWorkbook &book)
+{
+    QSet<QString> out;
+    for (const CellSheet &s : book.sheets) {
+        for (int r = 1; r <= s.rows; ++r) {
+            for (int c = 1; c <= s.cols; ++c) {
+                const Cell &cell = s.cell(c, r);
+                if (!cell.hasNumber && cell.formula.isEmpty() && celltext::isOneValue(cell.text) && writtenAsText(cell))
+                    out.insert(printcheck::squeezed(cell.text));
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -561,8 +580,8 @@ void tst_ExportCheck::officeHashesWhatPaperHashes_data()
 }
 
 // The workbook as the office suite prints it: every number or date paper prints as "###" shows
-// "###" there too, and every code or number kept as text its beginning, cut at its column: never
-// the value shrunk whole under 6 pt, nor hidden behind a format.
+// "###" there too, and every code or number kept as text whole, shrunk into its cell: never a
+// part of it, nor hidden behind a format.
 void tst_ExportCheck::officeHashesWhatPaperHashes()
 {
     QFETCH(int, index);
@@ -596,11 +615,10 @@ void tst_ExportCheck::officeHashesWhatPaperHashes()
             const bool run = std::any_of(part.words.begin(), part.words.end(), [&](const printcheck::Word &w) {
                 return w.page == 0 && hashes(w.text) && inside.isValid() && w.box.intersects(inside);
             });
-            // Written as a text, the value shows cut at its column: its beginning, the rest clipped.
+            // Written as a text, the value shows whole, shrunk into its cell.
             const QString value = printcheck::squeezed(c.fitted.sheets[s].cell(it.key().first, it.key().second).text);
-            if (writtenAsText(c.fitted.sheets[s].cell(it.key().first, it.key().second))
-                    ? shown.isEmpty() || !value.startsWith(shown.left(value.size()))
-                    : !hashes(shown) && !run)
+            if (writtenAsText(c.fitted.sheets[s].cell(it.key().first, it.key().second)) ? shown != value
+                                                                                        : !hashes(shown) && !run)
                 faults << QStringLiteral("sheet %1 (%2, %3) \"%4\": office \"%5\"")
                               .arg(s + 1)
                               .arg(it.key().first)
@@ -657,7 +675,7 @@ void tst_ExportCheck::officePrintsNothingUnderTheLeastSize_data()
 }
 
 // The office suite prints the workbook at the sheet's own print scale with nothing under the
-// least size our print uses.
+// least size our print uses, but a value kept as text, which it shrinks whole into its cell.
 void tst_ExportCheck::officePrintsNothingUnderTheLeastSize()
 {
     QFETCH(int, index);
@@ -666,9 +684,15 @@ void tst_ExportCheck::officePrintsNothingUnderTheLeastSize()
     const Case &c = m_cases[index];
     const QVector<printcheck::SizedText> sizes = printcheck::readSizes(officePdf(c.workbook));
     QVERIFY(!sizes.isEmpty());
+    const QSet<QString> keptAsText = valuesKeptAsText(c.filled);
     QStringList small;
     for (const printcheck::SizedText &t : sizes) {
-        if (t.points < printcheck::leastOfficePoints(t.text))
+        // Side by side, the values of several cells may come out as one run.
+        const QStringList pieces = t.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool shrunkText = keptAsText.contains(printcheck::squeezed(t.text))
+            || (!pieces.isEmpty()
+                && std::all_of(pieces.begin(), pieces.end(), [&](const QString &p) { return keptAsText.contains(p); }));
+        if (t.points < printcheck::leastOfficePoints(t.text) && !shrunkText)
             small << QStringLiteral("page %1 \"%2\" at %3 pt").arg(t.page + 1).arg(t.text).arg(t.points);
     }
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
@@ -715,7 +739,8 @@ void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt_data()
 // The demo lot as the program leaves it: its row of signatures fitted down to 6 pt, the lowest
 // size the tab gives a filled cell, on a form wider than its page. Exported through 导出 → Excel,
 // the name is written at 6 pt or more, and the office suite prints nothing of the lot under the
-// least size our print uses.
+// least size our print uses; without the families the workbook names, nothing under 5.3 pt (as
+// the README says).
 void tst_ExportCheck::lotNameAtTheFloorWrittenAtIt()
 {
     QFETCH(int, filling);
@@ -764,12 +789,26 @@ for r in range(sheet.nrows):
     if (!run.installed)
         return;
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.said));
+    const QString without = m_temp.filePath(QStringLiteral("lot-without-%1").arg(filling));
+    QDir().mkpath(without);
+    const officeconversion::Run other
+        = officeconversion::convert(QDir(without).filePath(QStringLiteral("profile")), QStringLiteral("pdf"),
+            QDir(without).filePath(QStringLiteral("pdf")), {workbook}, suiteFonts(QDir(without), book, false));
+    QVERIFY2(other.finished && other.exitCode == 0, qPrintable(other.said));
     QStringList small;
-    for (const printcheck::SizedText &t :
-        printcheck::readSizes(QDir(office).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
-        if (t.points < printcheck::leastOfficePoints(t.text))
-            small << QStringLiteral("\"%1\" at %2 pt").arg(t.text).arg(t.points);
-    }
+    const auto check = [&](const QString &folder, bool named) {
+        for (const printcheck::SizedText &t : printcheck::readSizes(
+                 QDir(folder).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf")))) {
+            const double least
+                = named ? printcheck::leastOfficePoints(t.text) : std::min(5.32, printcheck::leastOfficePoints(t.text));
+            if (t.points < least)
+                small << QStringLiteral("%1 \"%2\" at %3 pt")
+                             .arg(named ? QStringLiteral("with the fonts") : QStringLiteral("without them"), t.text)
+                             .arg(t.points);
+        }
+    };
+    check(office, true);
+    check(QDir(without).filePath(QStringLiteral("pdf")), false);
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
