@@ -299,10 +299,9 @@ protected:
     virtual void fillUnitCell(const FillingRule &record);
     virtual void applyFillingEdit(const FillingRule &record, QString &text);
     virtual void applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text);
-    // What typing the text into the lot's capacity cell is refused with ("" when it is taken);
-    // a trailing unit equal to the record's is cut off the text.
-    // The text becomes the capacity's number (or empty: an emptied cell); a refused text is
-    // left as it came.
+    // What typing the text into the lot's capacity cell is refused with ("" when it is taken).
+    // A taken text becomes the capacity's number without its unit (or empty: an emptied cell);
+    // a refused one is left as it came.
     static QString lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text);
     // What an inspected count is refused with ("" when it is taken, the text then the number it
     // spells, or empty); the same words as the capacity's.

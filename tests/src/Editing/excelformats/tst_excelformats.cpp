@@ -296,10 +296,12 @@ void tst_ExcelFormats::lockInReadOnlyWorkspace()
         WhenShown shown(WhenShown::popup(), [&](QWidget *) {
             QMenu *menu = m_bench->edit->cellMenu();
             QVERIFY(menu);
+            // Clicked as the user clicks it; the click closes the menu.
             for (QAction *a : menu->actions()) {
                 if (a->text() == QStringLiteral("单元格锁定/解锁")) {
-                    a->trigger();
                     triggered = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
                 }
             }
             menu->close();
