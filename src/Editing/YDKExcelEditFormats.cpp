@@ -178,8 +178,12 @@ void YDKExcelEdit::toggleCellLock()
     // Decided over the whole selection by the rule the button's text is shown by, so a click does
     // what the button says: a selection with one open cell reads 锁定 and is locked whole.
     const bool lock = !selectionLocked(ocx);
-    if (!m_editable)
+    // Nothing changes here; but the cell menu's trigger (which runs even while the button is
+    // disabled) has flipped the checkable buttons: they show again what their text says.
+    if (!m_editable) {
+        showLockState(m_edit.lock && m_edit.lock->text() == QStringLiteral("解锁"));
         return;
+    }
     showLockState(lock);
     const int sheet = currentSheet(ocx);
     forEachSelectedCell(ocx, [&](int col, int row) {

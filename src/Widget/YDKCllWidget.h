@@ -299,9 +299,13 @@ protected:
     virtual void fillUnitCell(const FillingRule &record);
     virtual void applyFillingEdit(const FillingRule &record, QString &text);
     virtual void applyLotCapacity(const YDKCllConfig::CellValueInfo &record, QString &text);
-    // What typing the text into the lot's capacity cell is refused with ("" when it is taken);
-    // a trailing unit equal to the record's is cut off the text.
+    // What typing the text into the lot's capacity cell is refused with ("" when it is taken).
+    // A taken text becomes the capacity's number without its unit (or empty: an emptied cell);
+    // a refused one is left as it came.
     static QString lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text);
+    // What an inspected count is refused with ("" when it is taken, the text then the number it
+    // spells, or empty); the same words as the capacity's.
+    static QString inspectedCountRefusal(QString &text);
     // What a measured cell holds: nothing, or a number (spaces around it allowed), whatever road
     // the text came by: typed, pasted, or found changed. measuredNumber answers the number of a
     // text that is one; measuredRefuses whether a measured cell refuses the text.
@@ -315,7 +319,8 @@ protected:
     // the cells of its row between its inspected count and its check record. A number typed or
     // pasted there is stored as readingText gives it once the change is followed; such a cell
     // also holds what was checked in words (a norm reference, "符合要求"): other text stays as
-    // it came.
+    // it came. An original record's readings are such cells too (the 实测记录 columns of its
+    // lines).
     QVector<YDKCllConfig::CellInfo> plainReadingCells() const;
     virtual bool dispatchInspectionItemEdit(QString &text, int column, int row, int sheet);
     virtual bool checkMeasuredInput(QString &text, int column, int row, int sheet);

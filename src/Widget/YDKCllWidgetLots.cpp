@@ -8,15 +8,14 @@
 
 #include "QAxWidget.h"
 
-#include <QRegularExpression>
+#include <QApplication>
 #include <cmath>
 
 namespace {
 
 constexpr int kDropListStyle = 6;
 constexpr int kCountTextStyle = 1;
-// Nine digits always fit an int; more are refused.
-constexpr int kMaxCapacityDigits = 9;
+const QString kTooLarge = QStringLiteral("数据过大,请重新输入");
 
 const QString kAll = QStringLiteral("全");
 const QString kFailed = QStringLiteral("×");
@@ -39,10 +38,28 @@ void insertAfter(QString &text, int index, const QString &count)
     text.insert(std::min(index + 2, int(text.size())), count);
 }
 
-// The whole decimal number a cell or edit holds, typed in ASCII or full width.
+// The count a cell or edit holds, typed in ASCII or full width.
 int wholeNumber(const QString &text, bool *ok)
 {
-    return asciiNumberText(text).toInt(ok, 10);
+    int count = 0;
+    *ok = readCount(text, count) == CountRefusal::None;
+    return *ok ? count : 0;
+}
+
+QString countRefusalText(CountRefusal why)
+{
+    switch (why) {
+    case CountRefusal::None: break;
+    case CountRefusal::NotCount: return onlyNumbersText();
+    case CountRefusal::TooLarge: return kTooLarge;
+    }
+    return QString();
+}
+
+// The box after typing: a number refused says it as a reading does.
+QString typedRefusalText(const QString &why)
+{
+    return why == onlyNumbersText() ? why + QLatin1Char('!') : why;
 }
 
 QString cellText(QAxWidget *x, int column, int row, int sheet)
@@ -64,18 +81,35 @@ QString dropListOf(QAxWidget *x, int column, int row, int sheet)
 
 QString YDKCllWidget::lotCapacityRefusal(const YDKCllConfig::CellValueInfo &record, QString &text)
 {
-    static const QRegularExpression nonDigit(QStringLiteral("[^0-9]"));
-    // Digits typed in full width are the capacity they spell, stored as such.
-    text = asciiNumberText(text);
-    const QRegularExpressionMatch match = nonDigit.match(text);
-    if (match.hasMatch()) {
-        const int at = match.capturedStart();
-        if (at != text.size() - 1 || text.mid(at).compare(record.value, Qt::CaseInsensitive) != 0)
-            return QStringLiteral("只能输入数字");
-        text.chop(1);
+    // Read as a count is: full-width digits, blanks around it (and before its unit) as readings
+    // take them; stored as the number it spells.
+    QString taken = asciiNumberText(text).trimmed();
+    // A unit of one character may follow the number; a longer one is never typed after it.
+    if (record.value.size() == 1 && taken.size() > 1 && taken.right(1).compare(record.value, Qt::CaseInsensitive) == 0)
+        taken = taken.chopped(1).trimmed();
+    if (taken.isEmpty()) {
+        text.clear();
+        return QString();
     }
-    if (text.size() > kMaxCapacityDigits)
-        return QStringLiteral("数据过大,请重新输入");
+    int capacity = 0;
+    const CountRefusal why = readCount(taken, capacity);
+    if (why != CountRefusal::None)
+        return countRefusalText(why);
+    text = QString::number(capacity);
+    return QString();
+}
+
+QString YDKCllWidget::inspectedCountRefusal(QString &text)
+{
+    if (asciiNumberText(text).trimmed().isEmpty()) {
+        text.clear();
+        return QString();
+    }
+    int count = 0;
+    const CountRefusal why = readCount(text, count);
+    if (why != CountRefusal::None)
+        return countRefusalText(why);
+    text = QString::number(count);
     return QString();
 }
 
@@ -83,17 +117,17 @@ void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, Q
 {
     const QString refused = lotCapacityRefusal(record, text);
     if (!refused.isEmpty()) {
-        YDKMessageBox::showInfo(refused, nullptr);
-        text.clear();
+        YDKMessageBox::showInfo(typedRefusalText(refused), nullptr);
+        // The cell keeps the capacity it held, and the counts built on it stay.
+        text = cellText(m_control, record.column, record.row, record.sheet);
         // Typed again, the capacity must land in this cell, not in the next one.
         m_control->dynamicCall("KeepEditCell()");
+        return;
     }
     if (text.isEmpty())
         return;
-    bool ok = false;
-    const int capacity = int(text.toDouble(&ok));
-    if (ok)
-        text += record.value;
+    const int capacity = text.toInt();
+    text += record.value;
 
     // Every item of the table follows the lot's capacity, whatever its sheet.
     for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
@@ -196,8 +230,15 @@ bool YDKCllWidget::dispatchInspectionItemEdit(QString &text, int column, int row
             continue;
         const bool actual = item.actualColumn == column && item.actualRow == row;
         if (actual) {
-            // An inspected count typed in full width is stored as the number it spells.
-            text = readingText(text);
+            // An inspected count typed in full width is stored as the number it spells; what is
+            // no count leaves the cell, its record and result as they were.
+            const QString refused = inspectedCountRefusal(text);
+            if (!refused.isEmpty()) {
+                YDKMessageBox::showInfo(typedRefusalText(refused), QApplication::activeWindow());
+                text = cellText(m_control, column, row, sheet);
+                m_control->dynamicCall("KeepEditCell()");
+                return true;
+            }
             onActualCountEdited(item, text);
             handled = true;
         }
@@ -298,12 +339,11 @@ void YDKCllWidget::applyCheckRecordCounts(const SamplingItem &item, int p1, int 
         return part;
     };
     // The count is stored as the number it spells, whichever width it was typed in.
-    const QString inspectedText = asciiNumberText(between(p1, p2));
     bool ok = false;
-    const int inspected = wholeNumber(inspectedText, &ok);
+    const int inspected = wholeNumber(between(p1, p2), &ok);
     if (!ok || inspected <= 0)
         return;
-    setCellText(m_control, item.actualColumn, item.actualRow, item.sheet, inspectedText);
+    setCellText(m_control, item.actualColumn, item.actualRow, item.sheet, QString::number(inspected));
     const int minimum = wholeNumber(cellText(m_control, item.minimumColumn, item.minimumRow, item.sheet), &ok);
     if (minimum > 0 && inspected < minimum) {
         setCellText(m_control, item.resultColumn, item.resultRow, item.sheet, kFailed);

@@ -2,6 +2,7 @@
 // and pass rates for the selection or the whole table, the selection cells and type-4 cells that
 // act as option buttons, and the first fill of a table whose measured cells were never filled.
 #include "YDKCllWidget.h"
+#include "YDKConstants.h"
 #include "YDKMessageBox.h"
 #include "YDKNumberText.h"
 #include "YDKWidgetLog.h"
@@ -25,25 +26,42 @@ bool sameCell(const YDKCllConfig::CellInfo &cell, int column, int row, int sheet
     return cell.column == column && cell.row == row && cell.sheet == sheet;
 }
 
+// The readings of an original record: the 实测记录 columns of the two rows of each of the
+// fifteen lines the workspace writes on every page (items in columns 2 and 3, 备注 after).
+constexpr int kRecordFirstRow = 7;
+constexpr int kRecordLastRow = 36;
+constexpr int kRecordFirstColumn = 4;
+constexpr int kRecordLastColumn = 15;
+
 } // namespace
 
 // ---- the typed value
 
 std::optional<float> YDKCllWidget::measuredNumber(const QString &text)
 {
-    bool number = false;
-    const float value = asciiNumberText(text).trimmed().toFloat(&number);
-    return number ? std::optional<float>(value) : std::nullopt;
+    const QString reading = readingNumberText(text);
+    return reading.isNull() ? std::nullopt : std::optional<float>(reading.toFloat());
 }
 
 QString YDKCllWidget::readingText(const QString &text)
 {
-    return measuredNumber(text) ? asciiNumberText(text).trimmed() : text;
+    const QString reading = readingNumberText(text);
+    return reading.isNull() ? text : reading;
 }
 
 QVector<YDKCllConfig::CellInfo> YDKCllWidget::plainReadingCells() const
 {
     QVector<YDKCllConfig::CellInfo> cells;
+    if (m_tableId.endsWith(kOriginalRecordTableId, Qt::CaseInsensitive)) {
+        const int sheets = m_control->dynamicCall("GetTotalSheets()").toInt();
+        for (int s = 0; s < sheets; ++s) {
+            for (int r = kRecordFirstRow; r <= kRecordLastRow; ++r) {
+                for (int c = kRecordFirstColumn; c <= kRecordLastColumn; ++c)
+                    cells.append({QString(), c, r, s});
+            }
+        }
+        return cells;
+    }
     if (m_cllConfig->inspectionLotItemCount() == 0)
         return cells;
     QSet<QPair<int, int>> measuredRows; // (row, sheet)
@@ -63,7 +81,7 @@ QVector<YDKCllConfig::CellInfo> YDKCllWidget::plainReadingCells() const
 
 void YDKCllWidget::refuseTypedReading(QString &text, int column, int row, int sheet)
 {
-    YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+    YDKMessageBox::showInfo(onlyNumbersText() + QLatin1Char('!'), QApplication::activeWindow());
     text = m_control->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
     // The user types the value again: it must land in this cell, not replace the next one.
     m_control->dynamicCall("KeepEditCell()");
@@ -199,7 +217,7 @@ bool YDKCllWidget::checkChangedMeasuredCells()
             reconcileMeasuredCounts(record);
     }
     if (refused)
-        YDKMessageBox::showInfo(QStringLiteral("只能输入数字!"), QApplication::activeWindow());
+        YDKMessageBox::showInfo(onlyNumbersText() + QLatin1Char('!'), QApplication::activeWindow());
     return true;
 }
 
@@ -217,6 +235,9 @@ void YDKCllWidget::checkMeasuredRecordInput(
         // record does not count.
         if (text.isEmpty())
             setTriangleMark(column, row, sheet, false);
+        else if (measuredRefuses(text))
+            // Refused whether or not the row has a tolerance, as a paste of it is.
+            refuseTypedReading(text, column, row, sheet);
         else
             checkMeasuredValue(text, record, column, row, sheet);
         return;

@@ -5,6 +5,7 @@
 #include "YDKCllWidget.h"
 
 #include "YDKConclusionOptions.h"
+#include "YDKNumberText.h"
 
 #include "QAxWidget.h"
 
@@ -175,8 +176,9 @@ bool YDKCllWidget::reconcileMeasuredRow(
     // A stated sampling count stands only when it is more points than the row has cells for
     // (the user's own, larger count); any other count is the one written here before, which
     // follows the values shown, so it shrinks when values are cleared.
-    bool stated = false;
-    const int actual = cellText(m_control, found.actualColumn, found.actualRow, found.sheet).toInt(&stated, 10);
+    int actual = 0;
+    const bool stated = readCount(cellText(m_control, found.actualColumn, found.actualRow, found.sheet), actual)
+        == CountRefusal::None;
     const bool ownCount = stated && actual > seen.size();
     if (shown == 0) {
         // A row without values states no counts: the counts written for values it no longer
@@ -201,8 +203,9 @@ bool YDKCllWidget::reconcileMeasuredRow(
     setCellText(m_control, found.recordColumn, found.recordRow, found.sheet,
         recordSentence(current, found.recordValue, inspected, passed));
 
-    bool minimumOk = false;
-    const int minimum = cellText(m_control, found.minimumColumn, found.minimumRow, found.sheet).toInt(&minimumOk, 10);
+    int minimum = 0;
+    const bool minimumOk = readCount(cellText(m_control, found.minimumColumn, found.minimumRow, found.sheet), minimum)
+        == CountRefusal::None;
     const QString resultNow = cellText(m_control, found.resultColumn, found.resultRow, found.sheet);
     if (resultNow.isEmpty())
         setUpOptionCell(found.resultColumn, found.resultRow, found.sheet, found.resultValue);

@@ -5,15 +5,14 @@
 
 #include "QAxWidget.h"
 #include "YDKMessageBox.h"
+#include "YDKNumberText.h"
 
 #include <QMap>
 #include <QPair>
 #include <QPoint>
+#include <QSet>
 
 namespace {
-
-// Enough lines to find every value of a small block; a larger one is told in part.
-constexpr int kMaxNamedValues = 5;
 
 QString pastedValue(const QString &text)
 {
@@ -34,10 +33,8 @@ QString YDKCllWidget::refusedPasteLine(const QString &text, int column, int row,
 
 QString YDKCllWidget::refusedPasteText(const QStringList &lines)
 {
-    QStringList shown = lines.mid(0, kMaxNamedValues);
-    if (lines.size() > kMaxNamedValues)
-        shown << QStringLiteral("……共%1处").arg(lines.size());
-    return shown.join(QLatin1Char('\n')) + QStringLiteral("\n没有粘贴。");
+    // Every refused value is named, so the user can mend each one; a long list scrolls in the box.
+    return lines.join(QLatin1Char('\n')) + QStringLiteral("\n没有粘贴。");
 }
 
 bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
@@ -88,13 +85,42 @@ bool YDKCllWidget::allowPaste(int c1, int r1, int c2, int r2)
             refuse(record.column, record.row, text, why);
     }
     // A measured value is a number, as typing it must be.
+    QSet<QPair<int, int>> readingRows; // (row, sheet)
     for (int i = 0; i < m_cllConfig->measuredCount(); ++i) {
         for (const YDKCllConfig::CellInfo &cell : m_cllConfig->measuredAt(i).randoms) {
+            readingRows.insert(qMakePair(cell.row, cell.sheet));
             if (!inRange(cell.column, cell.row, cell.sheet) || refused.contains(qMakePair(cell.row, cell.column)))
                 continue;
             const QString text = pasted(cell.column, cell.row);
             if (measuredRefuses(text))
-                refuse(cell.column, cell.row, text, QStringLiteral("只能输入数字"));
+                refuse(cell.column, cell.row, text, onlyNumbersText());
+        }
+    }
+    for (int i = 0; i < m_cllConfig->inspectionLotItemCount(); ++i) {
+        const SamplingItem item = m_cllConfig->inspectionLotItemAt(i);
+        // An inspected count is a count, as typing it must be.
+        if (inRange(item.actualColumn, item.actualRow, item.sheet)
+            && !refused.contains(qMakePair(item.actualRow, item.actualColumn))) {
+            const QString text = pasted(item.actualColumn, item.actualRow);
+            QString taken = text;
+            const QString why = inspectedCountRefusal(taken);
+            if (!why.isEmpty())
+                refuse(item.actualColumn, item.actualRow, text, why);
+        }
+        // The check record and result of a row of readings follow its values: a value pasted
+        // there (the last of a row longer than the readings left) would be written over at once.
+        if (!readingRows.contains(qMakePair(item.recordRow, item.sheet)))
+            continue;
+        for (const QPair<int, int> &cell :
+            {qMakePair(item.recordColumn, item.recordRow), qMakePair(item.resultColumn, item.resultRow)}) {
+            const int column = cell.first, row = cell.second;
+            if (!inRange(column, row, item.sheet) || refused.contains(qMakePair(row, column)))
+                continue;
+            const QString text = pasted(column, row);
+            const QString current
+                = m_control->dynamicCall("GetCellString(int, int, int)", column, row, item.sheet).toString();
+            if (!text.isEmpty() && text != current)
+                refuse(column, row, text, QStringLiteral("此处由实测值得出，不能填写"));
         }
     }
     if (refused.isEmpty())

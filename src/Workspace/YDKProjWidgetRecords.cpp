@@ -12,6 +12,7 @@
 #include "YDKExcelWidget.h"
 #include "YDKException.h"
 #include "YDKMessageBox.h"
+#include "YDKNumberText.h"
 #include "YDKProjTreeWidget.h"
 #include "YDKProjWidget.h"
 #include "YDKProject.h"
@@ -232,9 +233,9 @@ bool YDKProjWidget::buildRecordLines(const QSharedPointer<YDKCllConfig> &config,
     for (int i = 0; i < count; ++i) {
         const YDKCllConfig::SamplingRecordInfo record = config->samplingRecordAt(i);
         const int sheet = record.sheet;
-        bool isNumber = false;
-        int samples = currentCellText(record.actualColumn, record.actualRow, sheet).toInt(&isNumber);
-        if (!isNumber)
+        // Read as the lot's cell takes a count (full width, blanks around it); no count is none.
+        int samples = 0;
+        if (readCount(currentCellText(record.actualColumn, record.actualRow, sheet), samples) != CountRefusal::None)
             samples = 0;
         const QString minimum = record.minimumColumn != 0 || record.minimumRow != 0
             ? currentCellText(record.minimumColumn, record.minimumRow, sheet)

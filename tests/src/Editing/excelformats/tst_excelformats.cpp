@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -52,6 +53,7 @@ private slots:
     void wrapTogglesEachCell();
     void lock_data();
     void lock();
+    void lockInReadOnlyWorkspace_data();
     void lockInReadOnlyWorkspace();
     void fontFamilyAndSize_data();
     void fontFamilyAndSize();
@@ -255,17 +257,68 @@ void tst_ExcelFormats::lock()
     QCOMPARE(m_bench->records, QStringList {"锁定"});
 }
 
+void tst_ExcelFormats::lockInReadOnlyWorkspace_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("locked");
+    for (const char *road : {"call", "editing page's button", "start page's button", "cell menu"}) {
+        QTest::addRow("%s, open cells", road) << road << false;
+        QTest::addRow("%s, locked cells", road) << road << true;
+    }
+}
+
+// Where nothing may change, every road to the lock changes no cell, and both buttons keep
+// showing what they showed: checked exactly when they read 解锁, also after the cell menu's
+// item, whose trigger flips the checkable (disabled) button by itself.
 void tst_ExcelFormats::lockInReadOnlyWorkspace()
 {
+    QFETCH(QString, road);
+    QFETCH(bool, locked);
     m_bench->makeEdit(false);
     m_bench->open(QStringLiteral("t"));
+    if (locked) {
+        for (int c = 2; c <= 3; ++c)
+            m_bench->call("SetCellInput(int, int, int, int)", {c, 4, kSheet, 5});
+    }
+    const int inputBefore = m_bench->call("GetCellInput(int, int, int)", {2, 4, kSheet}).toInt();
     m_bench->cell()->userSelect(2, 4, 3, 4);
     m_bench->cell()->clearCallLog();
-    m_bench->edit->toggleCellLock();
+    const QString label = lockAction()->text();
+    QCOMPARE(lockAction()->isChecked(), label == QStringLiteral("解锁"));
+    if (road == QLatin1String("call")) {
+        m_bench->edit->toggleCellLock();
+    } else if (road == QLatin1String("editing page's button")) {
+        lockAction()->trigger();
+    } else if (road == QLatin1String("start page's button")) {
+        m_bench->edit->startAction(label)->trigger();
+    } else {
+        bool triggered = false;
+        WhenShown shown(WhenShown::popup(), [&](QWidget *) {
+            QMenu *menu = m_bench->edit->cellMenu();
+            QVERIFY(menu);
+            // Clicked as the user clicks it; the click closes the menu.
+            for (QAction *a : menu->actions()) {
+                if (a->text() == QStringLiteral("单元格锁定/解锁")) {
+                    triggered = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    return;
+                }
+            }
+            menu->close();
+        });
+        m_bench->cell()->userRightClick(2, 4, 1);
+        QVERIFY(shown.seen());
+        QVERIFY(triggered);
+    }
     QCOMPARE(m_bench->records, QStringList {"锁定"});
     QVERIFY(!keysOf(m_bench->cell()->callLog()).contains(QStringLiteral("setcellinput(int,int,int,int)")));
-    QCOMPARE(lockAction()->text(), QStringLiteral("锁定"));
-    QVERIFY(!lockAction()->isChecked());
+    for (int c = 2; c <= 3; ++c)
+        QCOMPARE(m_bench->call("GetCellInput(int, int, int)", {c, 4, kSheet}).toInt(), inputBefore);
+    for (QAction *lock : {lockAction(), m_bench->edit->startAction(label)}) {
+        QVERIFY(lock);
+        QCOMPARE(lock->text(), label);
+        QCOMPARE(lock->isChecked(), label == QStringLiteral("解锁"));
+    }
 }
 
 void tst_ExcelFormats::fontFamilyAndSize_data()

@@ -135,8 +135,8 @@ void tst_CllChain::pastedAsTyped_data()
     const QList<Kind> kinds {
         {"capacity: counts follow", 2, 1, {"12"}, 4, 3, QStringLiteral("抽查 12处，合格 12处")},
         {"capacity with its unit", 2, 1, {"8处"}, 3, 3, QStringLiteral("8")},
-        {"capacity refused", 2, 1, {"12.5"}, 2, 1, QString()},
-        {"capacity too long", 2, 1, {"1234567890"}, 2, 1, QString()},
+        {"capacity refused", 2, 1, {"12.5"}, 2, 1, QStringLiteral("10处")},
+        {"capacity too long", 2, 1, {"1234567890"}, 2, 1, QStringLiteral("10处")},
         {"actual count below the minimum", 3, 3, {"9"}, 5, 3, QStringLiteral("×")},
         {"actual count no number", 3, 3, {"十二"}, 4, 3, QStringLiteral("抽查 10处，合格 10处")},
         {"check record", 4, 3, {"抽查 12处，合格 11处"}, 5, 3, QStringLiteral("91.7%")},
@@ -206,18 +206,22 @@ void tst_CllChain::pastedAsTyped()
             other.controller->applyCellChanges();
         }
     }
-    // A capacity typing refuses is refused whole when pasted: the form stays as it was, with the
-    // words typing gets, where typing empties the cell, naming the value and its cell.
+    // A capacity or count typing refuses is refused whole when pasted: the form stays as it was,
+    // as typing leaves it, with the words typing gets, naming the value and its cell.
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
     const bool refusedWhole = road != QLatin1String("delete")
-        && QString::fromUtf8(QTest::currentDataTag()).startsWith(QLatin1String("capacity "))
-        && typed.text(column, row).isEmpty() && !typedMessages.isEmpty();
+        && (tag.startsWith(QLatin1String("capacity ")) || tag.startsWith(QLatin1String("actual count ")))
+        && typed.text(column, row) != texts.value(0) && !typedMessages.isEmpty();
     if (refusedWhole) {
+        QString why = typedMessages.value(0);
+        if (why.endsWith(QLatin1Char('!')))
+            why.chop(1);
         QCOMPARE(shown.texts,
             QStringList {QStringLiteral("“%1”不能粘贴到第%2行第%3列：%4。\n没有粘贴。")
                              .arg(texts.value(0))
                              .arg(row)
                              .arg(column)
-                             .arg(typedMessages.value(0))});
+                             .arg(why)});
     } else {
         QCOMPARE(shown.texts, typedMessages);
     }
@@ -227,6 +231,8 @@ void tst_CllChain::pastedAsTyped()
             untouched.control->dynamicCall(
                 "SetCellString(int, int, int, QString)", kSourceCol, kSourceRow, 0, QString());
         QCOMPARE(allTexts(other), allTexts(untouched));
+        // Typing it left the form as it was too.
+        QCOMPARE(allTexts(typed), allTexts(openChainTable()));
         return;
     }
     QCOMPARE(allTexts(other), allTexts(typed));

@@ -133,7 +133,8 @@ void tst_CllLots::capacityInput_data()
     QTest::addColumn<QString>("message"); // empty: none shown
     QTest::addColumn<QString>("actual"); // the items' actual cells (both sheets); "7" before
 
-    const QString digitsOnly = QStringLiteral("只能输入数字");
+    // The words a refused reading is said with.
+    const QString digitsOnly = QStringLiteral("只能输入数字!");
     QTest::newRow("bare number") << "处"
                                  << "12"
                                  << "12处"
@@ -149,24 +150,19 @@ void tst_CllLots::capacityInput_data()
                                                << "12m"
                                                << ""
                                                << "12";
+    const QString kept = QStringLiteral("5处"); // what a refused value leaves
     QTest::newRow("decimal") << "处"
-                             << "12.5"
-                             << "" << digitsOnly << "7";
+                             << "12.5" << kept << digitsOnly << "7";
     QTest::newRow("negative") << "处"
-                              << "-5"
-                              << "" << digitsOnly << "7";
+                              << "-5" << kept << digitsOnly << "7";
     QTest::newRow("unit first") << "处"
-                                << "处12"
-                                << "" << digitsOnly << "7";
+                                << "处12" << kept << digitsOnly << "7";
     QTest::newRow("unit inside") << "处"
-                                 << "1处2"
-                                 << "" << digitsOnly << "7";
+                                 << "1处2" << kept << digitsOnly << "7";
     QTest::newRow("unit twice") << "处"
-                                << "12处处"
-                                << "" << digitsOnly << "7";
+                                << "12处处" << kept << digitsOnly << "7";
     QTest::newRow("two-character unit never typed") << "kg"
-                                                    << "12kg"
-                                                    << "" << digitsOnly << "7";
+                                                    << "12kg" << kept << digitsOnly << "7";
     QTest::newRow("two-character unit appended") << "kg"
                                                  << "12"
                                                  << "12kg"
@@ -177,10 +173,16 @@ void tst_CllLots::capacityInput_data()
                                  << "123456789处"
                                  << ""
                                  << "123456789";
+    QTest::newRow("nan") << "处"
+                         << "nan" << kept << digitsOnly << "7";
+    // Blanks and full width as a reading takes them.
+    QTest::newRow("full-width digits, blank before the unit") << "处"
+                                                              << "\u3000１２\u3000处"
+                                                              << "12处"
+                                                              << ""
+                                                              << "12";
     QTest::newRow("ten digits") << "处"
-                                << "1234567890"
-                                << ""
-                                << "数据过大,请重新输入"
+                                << "1234567890" << kept << "数据过大,请重新输入"
                                 << "7";
     QTest::newRow("emptied") << "处"
                              << ""
@@ -219,7 +221,7 @@ void tst_CllLots::capacityInput()
     t.cell()->userEdit(2, 1, typed);
     QCOMPARE(t.text(2, 1), stored);
     QCOMPARE(shown.texts, message.isEmpty() ? QStringList() : QStringList {message});
-    const bool recomputed = !stored.isEmpty();
+    const bool recomputed = !stored.isEmpty() && message.isEmpty();
     for (int s = 0; s < 2; ++s) {
         QCOMPARE(t.text(3, 3, s), actual);
         // A capacity of 0 gives no count; otherwise the minimum is the capacity.
@@ -414,8 +416,9 @@ void tst_CllLots::actualCountEdit_data()
                                            << "12"
                                            << "见附页"
                                            << "prev";
-    QTest::newRow("not a number") << 1 << sampled << ""
-                                  << "十二" << sampled << "prev";
+    // No count: said, and the cell, its record and result stay as they were.
+    for (const char *refused : {"十二", "12.5", "-3.25", "１２ａ", "nan"})
+        QTest::addRow("refused: %s", refused) << 1 << sampled << "" << QString::fromUtf8(refused) << sampled << "prev";
     QTest::newRow("short option list keeps the record") << 1 << sampled << "抽查 处\n/\n"
                                                         << "12" << sampled << "prev";
 }
@@ -439,8 +442,12 @@ void tst_CllLots::actualCountEdit()
     t.setText(2, 3, 0, QStringLiteral("10"));
     t.setText(4, 3, 0, recordBefore);
     t.setText(5, 3, 0, QStringLiteral("prev"));
+    t.setText(3, 3, 0, QStringLiteral("10"));
+    const bool refused = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("refused"));
+    ShownMessages shown;
     t.cell()->userEdit(3, 3, typed);
-    QCOMPARE(t.text(3, 3), typed);
+    QCOMPARE(shown.texts, refused ? QStringList {QStringLiteral("只能输入数字!")} : QStringList());
+    QCOMPARE(t.text(3, 3), refused ? QStringLiteral("10") : typed);
     QCOMPARE(t.text(4, 3), record);
     QCOMPARE(t.text(5, 3), result);
 }

@@ -141,8 +141,15 @@ void tst_CllMeasuredCheck::typedValue_data()
     // The empty tolerance passes the row on to the next item; the third never decides.
     QTest::newRow("first usable item decides") << Records {{"", "[0,1]", "[0,10]"}} << QStringList {"5", "0.5"}
                                                << QStringList {"5", "0.5"} << QList<bool> {true, false} << 0;
-    QTest::newRow("no usable item: accepted as typed")
-        << Records {{""}} << QStringList {"99", "abc"} << QStringList {"99", "abc"} << QList<bool> {false, false} << 0;
+    // Without a tolerance a number is taken unmarked; words are refused all the same, as a paste
+    // of them is.
+    QTest::newRow("no usable item: a number unmarked, words refused")
+        << Records {{""}} << QStringList {"99", "abc"} << QStringList {"99", "99"} << QList<bool> {false, false} << 1;
+    // Words a number parser takes are no readings: they would count as failing points.
+    for (const char *word : {"nan", "inf", "-inf", "infinity", "0x10"}) {
+        QTest::addRow("%s refused", word) << Records {{"[-5,5]"}} << QStringList {"5.1", QString::fromLatin1(word)}
+                                          << QStringList {"5.1", "5.1"} << QList<bool> {true, true} << 1;
+    }
     // Each record checks the cell in turn: the last one's verdict is what stays.
     QTest::newRow("two records, last outside")
         << Records {{"[0,10]"}, {"[0,1]"}} << QStringList {"5"} << QStringList {"5"} << QList<bool> {true} << 0;

@@ -8,14 +8,19 @@
 #include "CllShownTable.h"
 #include "CllTestTable.h"
 #include "ProgramFolder.h"
+#include "WhenShown.h"
 #include "YDKConclusionOptions.h"
+#include "YDKMessageBox.h"
 
 #include "CellExcelExport.h"
 #include "XlrdRead.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -123,8 +128,9 @@ private slots:
     void tabKeepsToTheCellsAUserFills_data();
     void tabKeepsToTheCellsAUserFills();
     void pasteRefusalNamesEveryRefusedCell();
-    void pasteRefusalCountsWhatItDoesNotName_data();
-    void pasteRefusalCountsWhatItDoesNotName();
+    void pasteRefusalNamesEveryValue_data();
+    void pasteRefusalNamesEveryValue();
+    void longPasteRefusalScrolls();
     void readingWithSpacesIsStoredAsItsNumber_data();
     void readingWithSpacesIsStoredAsItsNumber();
 
@@ -548,7 +554,7 @@ void tst_CllMeasuredCounts::tabKeepsToTheCellsAUserFills()
 
 // A block another program copied, pasted with Ctrl+V over readings of which the user locked
 // three: seven of its values would be refused, by a lock or as no number. Nothing lands, and one
-// box names the first five in reading order and counts all seven, every time it is tried.
+// box names all seven in reading order, every time it is tried.
 void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
 {
     Table t = openLibraryTable();
@@ -568,7 +574,8 @@ void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
                                         "“3”不能粘贴到第11行第7列：锁定的单元格，不能修改。\n"
                                         "“4”不能粘贴到第11行第8列：锁定的单元格，不能修改。\n"
                                         "“c”不能粘贴到第11行第9列：只能输入数字。\n"
-                                        "……共7处\n"
+                                        "“d”不能粘贴到第12行第8列：只能输入数字。\n"
+                                        "“7”不能粘贴到第12行第9列：锁定的单元格，不能修改。\n"
                                         "没有粘贴。");
     ShownMessages shown;
     QVERIFY(clickCell(view, {7, 10}));
@@ -584,37 +591,93 @@ void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
     t.control->hide();
 }
 
-void tst_CllMeasuredCounts::pasteRefusalCountsWhatItDoesNotName_data()
+void tst_CllMeasuredCounts::pasteRefusalNamesEveryValue_data()
 {
-    QTest::addColumn<int>("refused");
-    for (int n = 1; n <= 7; ++n)
-        QTest::addRow("%d refused", n) << n;
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("lines");
+    const QString noNumber = QStringLiteral("“%1”不能粘贴到第10行第%2列：只能输入数字。");
+    for (int n = 1; n <= 8; ++n) {
+        QStringList values, lines;
+        for (int k = 0; k < n; ++k) {
+            values << QStringLiteral("x%1").arg(k + 1);
+            lines << noNumber.arg(values.last()).arg(7 + k);
+        }
+        QTest::addRow("%d refused", n) << 7 << values << lines;
+    }
+    // Three readings left in the row: the values beyond them would land on the check record and
+    // the result, which the readings' counts write over at once.
+    const QString computed = QStringLiteral("“%1”不能粘贴到第10行第%2列：此处由实测值得出，不能填写。");
+    QTest::newRow("four numbers, three readings left")
+        << 12 << QStringList {"1", "2", "3", "4"} << QStringList {computed.arg(4).arg(15)};
+    QTest::newRow("five numbers, three readings left")
+        << 12 << QStringList {"1", "2", "3", "4", "5"}
+        << QStringList {computed.arg(4).arg(15), computed.arg(5).arg(16)};
+    QTest::newRow("a word among them, three readings left")
+        << 12 << QStringList {"1", "x", "3", "4"} << QStringList {noNumber.arg("x").arg(13), computed.arg(4).arg(15)};
 }
 
-// A paste of one row of texts over readings: the box names the first five refused values, and
-// only when more were refused than it names does it count them all.
-void tst_CllMeasuredCounts::pasteRefusalCountsWhatItDoesNotName()
+// A paste of one row of values over readings: nothing lands, and the box names every value that
+// would not be placed, its cell and why, however many there are.
+void tst_CllMeasuredCounts::pasteRefusalNamesEveryValue()
 {
-    QFETCH(int, refused);
+    QFETCH(int, column);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, lines);
     Table t = openLibraryTable();
     QVERIFY(t.controller);
     CellView *view = showTable(t);
     QVERIFY(view);
+    QTest::qWait(5); // the load's own changes end with their turn
     const QMap<QPoint, QString> texts = allTexts(t);
-    QStringList values, lines;
-    for (int k = 0; k < refused; ++k) {
-        values << QStringLiteral("x%1").arg(k + 1);
-        if (k < 5)
-            lines << QStringLiteral("“x%1”不能粘贴到第10行第%2列：只能输入数字。").arg(k + 1).arg(7 + k);
-    }
-    if (refused > 5)
-        lines << QStringLiteral("……共%1处").arg(refused);
-    lines << QStringLiteral("没有粘贴。");
     QGuiApplication::clipboard()->setText(values.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
     ShownMessages shown;
+    QVERIFY(clickCell(view, {column, 10}));
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    QTest::qWait(5);
+    QCOMPARE(shown.texts, QStringList {(lines + QStringList {QStringLiteral("没有粘贴。")}).join(QLatin1Char('\n'))});
+    QVERIFY(allTexts(t) == texts);
+    t.control->hide();
+}
+
+// Words pasted over every reading of the ten measured rows: the box the user meets names all 80
+// refused cells, and its list scrolls rather than running off the screen.
+void tst_CllMeasuredCounts::longPasteRefusalScrolls()
+{
+    Table t = openLibraryTable();
+    QVERIFY(t.controller);
+    CellView *view = showTable(t);
+    QVERIFY(view);
+    QTest::qWait(5); // the load's own changes end with their turn
+    const QMap<QPoint, QString> texts = allTexts(t);
+    QStringList rows, lines;
+    for (int r = 10; r <= 19; ++r) {
+        QStringList values;
+        for (int c = 7; c <= 14; ++c) {
+            values << QStringLiteral("w%1-%2").arg(r).arg(c);
+            lines << QStringLiteral("“%1”不能粘贴到第%2行第%3列：只能输入数字。").arg(values.last()).arg(r).arg(c);
+        }
+        rows << values.join(QLatin1Char('\t'));
+    }
+    lines << QStringLiteral("没有粘贴。");
+    QGuiApplication::clipboard()->setText(rows.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QString shownText;
+    bool scrolls = false;
+    WhenShown box(WhenShown::modalWith<YDKMessageBox>(), [&](QWidget *w) {
+        auto *area = w->findChild<QScrollArea *>(QStringLiteral("messageText"));
+        QLabel *label = area ? qobject_cast<QLabel *>(area->widget()) : nullptr;
+        if (label) {
+            shownText = label->text();
+            scrolls = area->verticalScrollBar()->maximum() > 0 && area->verticalScrollBar()->isVisible();
+        }
+        w->close();
+    });
     QVERIFY(clickCell(view, {7, 10}));
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(shown.texts, QStringList {lines.join(QLatin1Char('\n'))});
+    QVERIFY(box.seen());
+    QVERIFY(!box.forced());
+    QCOMPARE(shownText, lines.join(QLatin1Char('\n')));
+    QVERIFY(scrolls);
     QVERIFY(allTexts(t) == texts);
     t.control->hide();
 }

@@ -1,9 +1,12 @@
-// Numbers typed and pasted into the library's inspection-lot record, as a user enters them: key
-// by key, full-width runs committed by an input method, or pasted with Ctrl+V, then Tab. A
-// reading (on a row of measured values or not), the lot's capacity and the counts of a check
-// record take the number full-width digits spell and store it in ASCII; a value a cell refuses
-// is said, and the cursor stays on its cell so the value typed again lands there. A reading and
-// the inspected count of a 主控项目 row refuse nothing: they also hold what was checked in words.
+// Numbers typed and pasted into the library's inspection-lot record and its original record, as
+// a user enters them: key by key, full-width runs committed by an input method, or pasted with
+// Ctrl+V, then Tab, undo and redo. Every cell that holds a reading or a count (a reading, the
+// lot's capacity, an inspected count, the counts of a check record, an original record's
+// reading) takes the number full-width digits spell and stores it in ASCII without the blanks
+// around it; a value a cell refuses is said with one set of words, leaves the cell, its mark
+// and the counts built on it as they were, and a typed one keeps the cursor on its cell so the
+// value typed again lands there. A 主控项目 reading and an original record's reading refuse
+// nothing: they also hold what was checked in words.
 #include "CellDocument.h"
 #include "CellView.h"
 #include "CllShownTable.h"
@@ -17,15 +20,20 @@ using namespace clltest;
 
 namespace {
 
-Table openLot()
+Table openTemplate(const char *file, const QString &tableId)
 {
     QByteArray document, configBytes;
-    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/demo-tpl-01.ydk"), document, configBytes))
+    if (!readTableFile(QStringLiteral(YDK_TEMPLATE_DIR "/") + QString::fromLatin1(file), document, configBytes))
         return {};
     CellWorkbook book;
     if (!CellDocument::load(document, &book))
         return {};
-    return openTable(book, configBytes);
+    Table t;
+    t.control = std::make_unique<QAxWidget>(QString::fromLatin1(CellControl::ClassId));
+    t.cell()->setWorkbook(book);
+    t.controller = std::make_unique<YDKCllWidget>(nullptr, tableId, t.control.get(), configBytes, QStringLiteral("表"));
+    t.controller->init();
+    return t;
 }
 
 QPoint active(const Table &t)
@@ -62,20 +70,69 @@ void tab(CellView *view)
     QTest::keyClick(focused(view), Qt::Key_Tab);
 }
 
-// The kinds of cell that ask for a number in the library's lot, with the cell a Tab goes on to.
+// Every cell's text and picture of the first sheet: what a refusal and an undo leave alone.
+struct Shown
+{
+    QStringList texts;
+    QList<int> pictures;
+    bool operator==(const Shown &o) const { return texts == o.texts && pictures == o.pictures; }
+};
+
+Shown shownOf(const Table &t)
+{
+    Shown shown;
+    const CellSheet &s = t.cell()->workbook().sheets[0];
+    for (int r = 1; r <= s.rows; ++r) {
+        for (int c = 1; c <= s.cols; ++c) {
+            shown.texts << s.cell(c, r).text;
+            shown.pictures << s.cell(c, r).picture;
+        }
+    }
+    return shown;
+}
+
+// The cell of the first difference, for a readable failure.
+QString firstDifference(const Table &t, const Shown &a, const Shown &b)
+{
+    const int cols = t.cell()->workbook().sheets[0].cols;
+    for (int k = 0; k < a.texts.size() && k < b.texts.size(); ++k) {
+        if (a.texts.at(k) != b.texts.at(k) || a.pictures.at(k) != b.pictures.at(k)) {
+            return QStringLiteral("(%1, %2): “%3” picture %4, not “%5” picture %6")
+                .arg(k % cols + 1)
+                .arg(k / cols + 1)
+                .arg(a.texts.at(k))
+                .arg(a.pictures.at(k))
+                .arg(b.texts.at(k))
+                .arg(b.pictures.at(k));
+        }
+    }
+    return QStringLiteral("sizes differ");
+}
+
+// The kinds of cell that hold a reading or a count, with the cell a Tab goes on to and what the
+// cell held before (typed there first, so the counts, records and marks follow it).
+enum class Family { Reading, PlainReading, Capacity, Count, Record };
 struct Kind
 {
     const char *name;
+    Family family;
     QPoint cell, next;
+    QString before;
+    bool originalRecord = false;
 };
-const Kind kReadingMain {"主控项目 reading", {7, 8}, {8, 8}};
-const Kind kReadingGeneral {"一般项目 reading", {7, 10}, {8, 10}};
-const Kind kCapacity {"检验批容量", {14, 4}, {3, 5}};
-// The check record of a 主控项目 row: its counts go to the inspected count beside it and decide
-// the result ("×": fewer passed than inspected); Tab goes on to the next row's inspected count.
-const Kind kRecord {"检查记录", {15, 8}, {6, 9}};
-// The inspected count of a 主控项目 row, the user's where no readings count it.
-const Kind kCount {"实际抽样数量", {6, 8}, {7, 8}};
+const QList<Kind> kKinds {
+    // A reading of a 主控项目 row: no record counts it, it also holds words.
+    {"主控项目 reading", Family::PlainReading, {7, 8}, {8, 8}, QStringLiteral("5")},
+    // A failing reading: it carries the mark, its row's counts say one point failed.
+    {"一般项目 reading", Family::Reading, {7, 10}, {8, 10}, QStringLiteral("999")},
+    {"检验批容量", Family::Capacity, {14, 4}, {3, 5}, QStringLiteral("20")},
+    // The check record of a 主控项目 row: its counts go to the inspected count beside it and
+    // decide the result ("×": fewer passed than inspected); Tab goes on to the next row's count.
+    {"检查记录", Family::Record, {15, 8}, {6, 9}, QString()},
+    // The inspected count of a 主控项目 row, the user's where no readings count it.
+    {"实际抽样数量", Family::Count, {6, 8}, {7, 8}, QStringLiteral("3")},
+    {"原始记录表 reading", Family::PlainReading, {4, 7}, {5, 7}, QStringLiteral("7"), true},
+};
 const QPoint kRecordCount(6, 8), kRecordResult(16, 8);
 
 // One point of those inspected passed, in full width: "×" only where both counts were read.
@@ -91,8 +148,8 @@ class tst_NumberEntry : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void fullWidthNumberIsTheNumber_data();
-    void fullWidthNumberIsTheNumber();
+    void readingOrCountIsTheNumber_data();
+    void readingOrCountIsTheNumber();
 };
 
 void tst_NumberEntry::initTestCase()
@@ -100,76 +157,102 @@ void tst_NumberEntry::initTestCase()
     CellControl::registerControl();
 }
 
-void tst_NumberEntry::fullWidthNumberIsTheNumber_data()
+void tst_NumberEntry::readingOrCountIsTheNumber_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("pasted");
     QTest::addColumn<QString>("form");
-    // What the cell stores (for the check record: its inspected count); null when refused (for
-    // the check record: no count read, nothing but the sentence changes).
+    // What the cell stores (capacity: with its unit; check record: its inspected count); null
+    // when refused (check record: no count read, nothing but the sentence changes).
     QTest::addColumn<QString>("stored");
     struct Form
     {
         const char *name;
-        QString text, reading, capacity, count;
+        QString text, reading, count;
     };
     const QString no;
     const QList<Form> forms {
-        {"full-width decimal", QStringLiteral("１２．５"), QStringLiteral("12.5"), no, no},
-        {"full-width negative", QStringLiteral("－３"), QStringLiteral("-3"), no, no},
-        {"full-width plus", QStringLiteral("＋４"), QStringLiteral("+4"), no, QStringLiteral("+4")},
-        {"full-width fraction", QStringLiteral("０．４３"), QStringLiteral("0.43"), no, no},
-        {"full-width whole", QStringLiteral("１０"), QStringLiteral("10"), QStringLiteral("10t"), QStringLiteral("10")},
-        {"full-width space before", QStringLiteral("\u3000５"), QStringLiteral("5"), no, QStringLiteral("5")},
-        {"ASCII space before", QStringLiteral(" 5"), QStringLiteral("5"), no, QStringLiteral("5")},
-        {"mixed widths", QStringLiteral("1２.５"), QStringLiteral("12.5"), no, no},
-        {"mixed whole", QStringLiteral("1０"), QStringLiteral("10"), QStringLiteral("10t"), QStringLiteral("10")},
-        {"ASCII decimal", QStringLiteral("12.5"), QStringLiteral("12.5"), no, no},
-        {"letter among full-width digits", QStringLiteral("１２ａ"), no, no, no},
-        {"full-width comma", QStringLiteral("１，２"), no, no, no},
-        {"words", QStringLiteral("符合要求"), no, no, no},
+        {"full-width decimal", QStringLiteral("１２．５"), QStringLiteral("12.5"), no},
+        {"full-width negative", QStringLiteral("－３"), QStringLiteral("-3"), no},
+        {"full-width plus", QStringLiteral("＋４"), QStringLiteral("+4"), QStringLiteral("4")},
+        {"full-width fraction", QStringLiteral("０．４３"), QStringLiteral("0.43"), no},
+        {"full-width whole", QStringLiteral("１０"), QStringLiteral("10"), QStringLiteral("10")},
+        {"full-width space before", QStringLiteral("\u3000５"), QStringLiteral("5"), QStringLiteral("5")},
+        {"full-width spaces around", QStringLiteral("\u3000１２\u3000"), QStringLiteral("12"), QStringLiteral("12")},
+        {"ASCII space before", QStringLiteral(" 5"), QStringLiteral("5"), QStringLiteral("5")},
+        {"mixed widths", QStringLiteral("1２.５"), QStringLiteral("12.5"), no},
+        {"mixed whole", QStringLiteral("1０"), QStringLiteral("10"), QStringLiteral("10")},
+        {"leading zero", QStringLiteral("０７"), QStringLiteral("07"), QStringLiteral("7")},
+        {"ASCII decimal", QStringLiteral("12.5"), QStringLiteral("12.5"), no},
+        {"negative decimal", QStringLiteral("-3.25"), QStringLiteral("-3.25"), no},
+        {"letter among full-width digits", QStringLiteral("１２ａ"), no, no},
+        {"full-width comma", QStringLiteral("１，２"), no, no},
+        {"nan", QStringLiteral("nan"), no, no},
+        {"inf", QStringLiteral("inf"), no, no},
+        {"negative infinity", QStringLiteral("-infinity"), no, no},
+        {"hexadecimal", QStringLiteral("0x1A"), no, no},
+        {"words", QStringLiteral("符合要求"), no, no},
     };
     for (const bool pasted : {false, true}) {
-        for (const Kind &kind : {kReadingMain, kReadingGeneral, kCapacity, kRecord, kCount}) {
+        for (int k = 0; k < kKinds.size(); ++k) {
+            const Kind &kind = kKinds.at(k);
             for (const Form &form : forms) {
-                const QString kindName = QString::fromUtf8(kind.name);
-                // A 主控项目 reading also holds words (a norm reference): what is no number stays as
-                // it came, on either road.
-                const QString stored = kind.cell == kCapacity.cell ? form.capacity
-                    : kind.cell == kRecord.cell                    ? form.count
-                    : (kind.cell == kReadingMain.cell || kind.cell == kCount.cell) && form.reading.isNull()
-                    ? form.text
-                    : form.reading;
+                QString stored;
+                switch (kind.family) {
+                case Family::Reading: stored = form.reading; break;
+                // What is no number stays as it came, on either road.
+                case Family::PlainReading: stored = form.reading.isNull() ? form.text : form.reading; break;
+                case Family::Capacity: stored = form.count.isNull() ? no : form.count + QLatin1Char('t'); break;
+                case Family::Count:
+                case Family::Record: stored = form.count; break;
+                }
                 QTest::addRow("%s, %s, %s", pasted ? "pasted" : "typed", kind.name, form.name)
-                    << kindName << pasted << form.text << stored;
+                    << k << pasted << form.text << stored;
             }
         }
     }
+    // A unit typed after a blank, as readings trim: the capacity takes it.
+    for (const bool pasted : {false, true}) {
+        QTest::addRow("%s, 检验批容量, unit after a full-width space", pasted ? "pasted" : "typed")
+            << 2 << pasted << QStringLiteral("１２\u3000t") << QStringLiteral("12t");
+        QTest::addRow("%s, 检验批容量, unit and blanks", pasted ? "pasted" : "typed")
+            << 2 << pasted << QStringLiteral(" 12 T ") << QStringLiteral("12t");
+        QTest::addRow("%s, 检验批容量, ten digits", pasted ? "pasted" : "typed")
+            << 2 << pasted << QStringLiteral("1234567890") << QString();
+    }
 }
 
-// The form typed (then Tab) or pasted (then Tab): the cell stores the number in ASCII and the
-// cursor goes on; a refused form is said, the cell keeps what it held (a typed capacity is
-// emptied) and a typed one keeps the cursor, so "7" typed next lands in the same cell.
-void tst_NumberEntry::fullWidthNumberIsTheNumber()
+// The form typed (then Tab) or pasted (then Tab), then undone and redone. Taken: the cell stores
+// the number in ASCII, the cursor goes on; undo brings back every text and mark the entry
+// changed, redo the entry again. Refused: it is said once, nothing changes (the cell, its mark,
+// the counts, records and results built on it), undo and redo find nothing of it, and a typed
+// one keeps the cursor, so "7" typed next lands in the same cell.
+void tst_NumberEntry::readingOrCountIsTheNumber()
 {
-    QFETCH(QString, kind);
+    QFETCH(int, kind);
     QFETCH(bool, pasted);
     QFETCH(QString, form);
     QFETCH(QString, stored);
-    const Kind *k = nullptr;
-    for (const Kind *candidate : {&kReadingMain, &kReadingGeneral, &kCapacity, &kRecord, &kCount}) {
-        if (kind == QString::fromUtf8(candidate->name))
-            k = candidate;
-    }
-    QVERIFY(k);
-    const bool record = k == &kRecord, capacity = k == &kCapacity;
-    Table t = openLot();
+    const Kind &k = kKinds.at(kind);
+    const bool record = k.family == Family::Record, capacity = k.family == Family::Capacity;
+    Table t = k.originalRecord ? openTemplate("demo-tpl-02.ydk", QStringLiteral("lot1originalRecordTable"))
+                               : openTemplate("demo-tpl-01.ydk", QStringLiteral("t1"));
     QVERIFY(t.controller);
     CellView *view = showTable(t);
     QVERIFY(view);
-    const QPoint cell = k->cell;
-    const QString before = t.text(cell.x(), cell.y());
-    const QString nextBefore = t.text(k->next.x(), k->next.y());
+    const QPoint cell = k.cell;
+    if (!k.before.isEmpty()) {
+        ShownMessages none;
+        t.cell()->userEdit(cell.x(), cell.y(), k.before);
+        QCOMPARE(none.texts, QStringList());
+    }
+    if (k.family == Family::Reading)
+        QVERIFY(t.at(cell.x(), cell.y()).picture >= 0);
+    QTest::qWait(5); // the set-up's own changes end with their turn
+    t.control->dynamicCall("EnableUndo(int)", 1);
+    t.control->dynamicCall("DiscardUndo()");
+    const Shown before = shownOf(t);
+    const QString nextBefore = t.text(k.next.x(), k.next.y());
     const QString countBefore = t.text(kRecordCount.x(), kRecordCount.y());
     const QString resultBefore = t.text(kRecordResult.x(), kRecordResult.y());
     const QString entered = record ? recordSentence(form) : form;
@@ -184,38 +267,53 @@ void tst_NumberEntry::fullWidthNumberIsTheNumber()
         type(view, entered);
     }
     tab(view);
+    QTest::qWait(5); // the entry's step ends with its turn
 
     const bool refused = !record && stored.isNull();
+    const bool tooLarge = form.size() == 10;
+    const QString why = tooLarge ? QStringLiteral("数据过大,请重新输入") : QStringLiteral("只能输入数字");
     QStringList said;
-    if (refused && pasted) {
-        said << QStringLiteral("“%1”不能粘贴到第%2行第%3列：只能输入数字。\n没有粘贴。")
+    if (refused && pasted)
+        said << QStringLiteral("“%1”不能粘贴到第%2行第%3列：%4。\n没有粘贴。")
                     .arg(form.simplified())
                     .arg(cell.y())
-                    .arg(cell.x());
-    } else if (refused) {
-        said << (capacity ? QStringLiteral("只能输入数字") : QStringLiteral("只能输入数字!"));
-    }
+                    .arg(cell.x())
+                    .arg(why);
+    else if (refused)
+        said << (tooLarge ? why : why + QLatin1Char('!'));
     QCOMPARE(shown.texts, said);
+    const Shown after = shownOf(t);
     if (record) {
         QCOMPARE(t.text(cell.x(), cell.y()), entered);
         QCOMPARE(t.text(kRecordCount.x(), kRecordCount.y()), stored.isNull() ? countBefore : stored);
         QVERIFY(resultBefore != QStringLiteral("×"));
         QCOMPARE(t.text(kRecordResult.x(), kRecordResult.y()), stored.isNull() ? resultBefore : QStringLiteral("×"));
     } else if (refused) {
-        QCOMPARE(t.text(cell.x(), cell.y()), capacity && !pasted ? QString() : before);
+        QVERIFY2(after == before, qPrintable(firstDifference(t, after, before)));
     } else {
         QCOMPARE(t.text(cell.x(), cell.y()), stored);
     }
     // Where the user looks: a typed value refused keeps the cursor; otherwise Tab went on.
     const bool stays = refused && !pasted;
-    QCOMPARE(active(t), stays ? cell : k->next);
+    QCOMPARE(active(t), stays ? cell : k.next);
+    QCOMPARE(t.text(k.next.x(), k.next.y()), nextBefore);
+
+    // Undo takes back the entry whole, with what the program wrote after it; redo brings it again.
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(5);
+    QVERIFY2(shownOf(t) == before, qPrintable(firstDifference(t, shownOf(t), before)));
+    QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+    QTest::qWait(5);
+    QVERIFY2(shownOf(t) == after, qPrintable(firstDifference(t, shownOf(t), after)));
+    QCOMPARE(shown.texts, said);
+
     if (stays) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->cellRect(cell.x(), cell.y()).center());
         type(view, QStringLiteral("7"));
         tab(view);
         QCOMPARE(t.text(cell.x(), cell.y()), capacity ? QStringLiteral("7t") : QStringLiteral("7"));
-        QCOMPARE(active(t), k->next);
+        QCOMPARE(active(t), k.next);
     }
-    QCOMPARE(t.text(k->next.x(), k->next.y()), nextBefore);
     t.control->hide();
 }
 

@@ -395,6 +395,9 @@ void tst_RecordActions::recordLines_data()
                                    << QStringList {t, same, same};
     QTest::newRow("requirement in brackets") << QStringLiteral("±10mm") << QString() << QStringLiteral("1") << true
                                              << QStringList {t + QStringLiteral("[±10mm]")};
+    // A count kept from before counts were stored in ASCII reads as the lot's cell takes it.
+    QTest::newRow("full-width count") << QString() << QString() << QStringLiteral("\u3000３") << true
+                                      << QStringList {t, same, same};
     QTest::newRow("no count") << QString() << QStringLiteral("5") << QStringLiteral("0") << true << QStringList {t};
     QTest::newRow("not a number") << QString() << QStringLiteral("5") << QStringLiteral("abc") << true
                                   << QStringList {t};
