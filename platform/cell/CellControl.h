@@ -176,11 +176,11 @@ public:
     // it comes to them: a handler that sets cells to a QPolygon or a list of QPoint (column, row)
     // names the only cells of those rows its user types into, as a protected sheet's open cells
     // (cells of other rows are left aside; an empty list: none); without a list every cell of the
-    // sheet takes input. The rows round the cursor are asked for TabRowsAsked at a time (and the
-    // next two runs as a press reaches them), so the first press after a change costs the rows
-    // near the cursor, not the sheet; a press that finds no stop in those asks at once about
-    // every row on in its direction not asked yet, so crossing a long stretch without stops costs
-    // one reading of it, as asking for the sheet did.
+    // sheet takes input. The rows round the cursor are asked for TabRowsAsked at a time, and a
+    // press that finds no stop in them asks about twice the rows each time on in its direction,
+    // never the rest of the sheet at once: the first press after a change costs the rows near the
+    // cursor and the stretch it crosses (at most twice that), not the sheet, and crossing a long
+    // stretch without stops asks about each of its rows once, in few questions.
     // What was named is asked again only once the sheet changed in what makes a cell a stop
     // (m_shapeGeneration): a value typed or written does not, so a press costs the same on a
     // sheet of any size.
