@@ -305,6 +305,12 @@ private:
     // Changes made while handlers follow a cursor move (fitting the new cell) or an undo or redo
     // (the program keeping its marks and counts) join the present state: no step of their own.
     void foldUntilTurnEnd();
+    // An undo or redo brings a cell back whole: until its turn ends, a cell the replay changed
+    // keeps the picture it came back with (a deletion line over its value), whatever handlers
+    // that derive marks from the value it brought back set there. from: the workbook before.
+    void holdReplayedPictures(const CellWorkbook &from);
+    void releaseReplayedPictures();
+    bool keptByReplay(int col, int row, int sheet) const;
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
@@ -495,6 +501,9 @@ private:
     quint64 m_batchGeneration = 0;
     int m_foldDepth = 0; // inside the handlers of a cursor move
     bool m_foldTurn = false; // after an undo or redo, until the turn ends or the user changes
+    // The workbooks on both sides of the replay whose turn this is, while m_replayHolds.
+    CellWorkbook m_replayedFrom, m_replayedTo;
+    bool m_replayHolds = false;
     // One line or sheet inserted or deleted, or the sheets sorted, within a step.
     struct LineEdit
     {
