@@ -397,6 +397,9 @@ void tst_ExcelLines::struckReadingUndoneWhole()
     endTurn();
     const QString reading = text();
     QVERIFY(!reading.isEmpty());
+    // Another value than the drawn reading: the same one typed again changes nothing.
+    if (value == reading)
+        value = QString::number(value.toInt() + 1);
     const CellWorkbook unstruck = control->workbook();
 
     edit->editAction(QStringLiteral("画删除线"))->trigger();
