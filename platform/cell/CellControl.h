@@ -176,11 +176,11 @@ public:
     // it comes to them: a handler that sets cells to a QPolygon or a list of QPoint (column, row)
     // names the only cells of those rows its user types into, as a protected sheet's open cells
     // (cells of other rows are left aside; an empty list: none); without a list every cell of the
-    // sheet takes input. The rows round the cursor are asked for TabRowsAsked at a time (and the
-    // next two runs as a press reaches them), so the first press after a change costs the rows
-    // near the cursor, not the sheet; a press that finds no stop in those asks at once about
-    // every row on in its direction not asked yet, so crossing a long stretch without stops costs
-    // one reading of it, as asking for the sheet did.
+    // sheet takes input. The rows round the cursor are asked for TabRowsAsked at a time, and a
+    // press that finds no stop in them asks about twice the rows each time on in its direction,
+    // never the rest of the sheet at once: the first press after a change costs the rows near the
+    // cursor and the stretch it crosses (at most twice that), not the sheet, and crossing a long
+    // stretch without stops asks about each of its rows once, in few questions.
     // What was named is asked again only once the sheet changed in what makes a cell a stop
     // (m_shapeGeneration): a value typed or written does not, so a press costs the same on a
     // sheet of any size.
@@ -305,6 +305,12 @@ private:
     // Changes made while handlers follow a cursor move (fitting the new cell) or an undo or redo
     // (the program keeping its marks and counts) join the present state: no step of their own.
     void foldUntilTurnEnd();
+    // An undo or redo brings a cell back whole: until its turn ends, a cell the replay changed
+    // keeps the picture it came back with (a deletion line over its value), whatever handlers
+    // that derive marks from the value it brought back set there. from: the workbook before.
+    void holdReplayedPictures(const CellWorkbook &from);
+    void releaseReplayedPictures();
+    bool keptByReplay(int col, int row, int sheet) const;
     void resetViews();
     void ensureFormulas();
     void fire(const char *signature, QVariantList &args);
@@ -495,6 +501,9 @@ private:
     quint64 m_batchGeneration = 0;
     int m_foldDepth = 0; // inside the handlers of a cursor move
     bool m_foldTurn = false; // after an undo or redo, until the turn ends or the user changes
+    // The workbooks on both sides of the replay whose turn this is, while m_replayHolds.
+    CellWorkbook m_replayedFrom, m_replayedTo;
+    bool m_replayHolds = false;
     // One line or sheet inserted or deleted, or the sheets sorted, within a step.
     struct LineEdit
     {

@@ -177,6 +177,7 @@ struct CellOperations::Editing
         x.replayStep(taken, undo);
         to.append({present, taken.lines});
         x.foldUntilTurnEnd();
+        x.holdReplayedPictures(present);
         x.raiseLines(taken.lines, undo);
         return 1;
     }

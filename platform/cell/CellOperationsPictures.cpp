@@ -62,6 +62,10 @@ struct CellOperations::Pictures
         return QVariant::fromValue(rangeOf<QVector<int>>(x, a, [](const Cell *c) { return c ? c->picture : -1; }));
     }
 
+    // A cell an undo or redo brought back this turn keeps the picture it came back with: the call
+    // answers 1 and changes nothing (see CellControl::keptByReplay).
+    static bool keptByReplay(const CellControl &x, CellArgs &a) { return x.keptByReplay(a.i(0), a.i(1), a.i(2)); }
+
     // (col, row, sheet, index, fit, horizontal, vertical); index -1 removes the picture.
     static QVariant setCellImage(CellControl &x, CellArgs &a)
     {
@@ -205,7 +209,7 @@ CellOperations::Table CellOperations::pictures()
         {"GetCellImageIndex", 3, Reads, &Pictures::getCellImageIndex},
         {"GetCellImageIndexes", 5, Reads, &Pictures::getCellImageIndexes},
         {"GetCellImageStyle", 6, Reads, &Pictures::getCellImageStyle},
-        {"SetCellImage", 7, Changes | ValuesOnly, &Pictures::setCellImage},
+        {"SetCellImage", 7, Changes | ValuesOnly, &Pictures::setCellImage, &Pictures::keptByReplay},
         {"SetCellFloatImage", 5, Changes | ValuesOnly, &Pictures::setCellFloatImage},
         {"GetFirstFloatImage", 1, Reads, &Pictures::getFirstFloatImage},
         {"GetNextFloatImage", 1, Reads, &Pictures::getNextFloatImage},

@@ -6,6 +6,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -189,8 +190,9 @@ void CellControl::userTab(bool back)
     }
     // Rows are asked about as the search reaches them; a handler may change the sheet while it
     // answers, so the search starts again on the sheet as it is after each question.
-    // The run round the cursor, the next two as a press reaches them, then every row on at once.
-    for (int wanted = TabRowsAsked;; wanted = wanted == TabRowsAsked ? 2 * TabRowsAsked : INT_MAX) {
+    // The run round the cursor, then twice the rows each question: a stop a thousand rows on
+    // costs about those rows, never a reading of the sheet to its end.
+    for (int wanted = TabRowsAsked;; wanted = wanted > INT_MAX / 2 ? INT_MAX : 2 * wanted) {
         const CellSheet &s = current();
         if (m_cur != sheet || s.rows == 0 || s.cols == 0 || s.rows != m_tabStops.rows)
             return;

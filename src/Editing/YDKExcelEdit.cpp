@@ -26,6 +26,7 @@ YDKExcelEdit::YDKExcelEdit(YDKProject *project, ribbon::RibbonBar *ribbonBar, QT
         connect(excelWidget, &YDKExcelWidget::openCllWidget, this, &YDKExcelEdit::connectControlEvents);
         connect(excelWidget, &YDKExcelWidget::hasCllOpened, this, &YDKExcelEdit::setEditActionsEnabled);
         connect(excelWidget, &YDKExcelWidget::noCllOpened, this, &YDKExcelEdit::disableEditActions);
+        connect(excelWidget, &YDKExcelWidget::drawCancelRequested, this, &YDKExcelEdit::onCancel);
     }
     if (projectTree)
         connect(projectTree, &QTreeWidget::currentItemChanged, this, &YDKExcelEdit::onProjectTreeItemChanged);

@@ -248,6 +248,9 @@ public slots:
     // unless drawing was started. When the picture cannot be stored (no current cell, a full or
     // unwritable temporary folder, a picture the control refuses) a box says so and drawing goes
     // on with the lines kept, so the user can confirm again or cancel: false then, true otherwise.
+    // Without lines the cell keeps what it has and drawing ends, unless the user dragged on the
+    // veil away from the cell: a box then says that nothing was drawn in the cell and why, and
+    // drawing goes on (false).
     bool saveLine();
     void saveCurPosFile();
     void closeCurPosFile();
@@ -268,6 +271,9 @@ signals:
     void removeAtt();
     void curTabIndexChanged(int index);
     void templateDClicked(const QString &templateId);
+    // Esc while lines are drawn: the editing ribbon leaves the line tool as its 取消 does; the
+    // overlay is closed right after, whoever listens.
+    void drawCancelRequested();
 
 private:
     YDKCllWidget *createCllWidget(

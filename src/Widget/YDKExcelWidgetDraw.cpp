@@ -161,9 +161,15 @@ void YDKExcelWidget::showDrawOverlay()
         m_shield = new CustomWidget(
             QPoint(), sheet->width(), sheet->height(), QRectF(left, top, right - left, bottom - top), sheet);
         connect(m_shield, &CustomWidget::sheetChanged, this, &YDKExcelWidget::followCurrentCell);
+        connect(m_shield, &CustomWidget::cancelRequested, this, [this] {
+            emit drawCancelRequested();
+            closeDrawOverlay();
+        });
         m_shield->show();
         m_shield->raise();
+        m_shield->setFocus(Qt::OtherFocusReason);
         m_drawView = new YDKGraphicsView(nullptr, m_shield);
+        m_shield->setDrawView(m_drawView);
     }
     const QPoint at = m_shield->mapFrom(ocx, QPoint(left, top));
     placeDrawView(at.x(), at.y(), at.x() + right - left, at.y() + bottom - top);
@@ -178,6 +184,7 @@ void YDKExcelWidget::refreshDrawView()
     currentCellRect(column, row, left, top, right, bottom);
     delete m_drawView;
     m_drawView = new YDKGraphicsView(nullptr, m_shield);
+    m_shield->setDrawView(m_drawView);
     const QPoint at = m_shield->mapFrom(ocx, QPoint(left, top));
     placeDrawView(at.x(), at.y(), at.x() + right - left, at.y() + bottom - top);
     setCellPicture(column, row, -1, QString());
@@ -185,6 +192,9 @@ void YDKExcelWidget::refreshDrawView()
 
 void YDKExcelWidget::closeDrawOverlay()
 {
+    // The keyboard the shield held goes back to the sheet below it.
+    if (m_shield && m_shield->parentWidget() && m_shield->window()->focusWidget() == m_shield)
+        m_shield->parentWidget()->setFocus(Qt::OtherFocusReason);
     delete m_drawView;
     m_drawView = nullptr;
     delete m_shield;
@@ -232,6 +242,19 @@ bool YDKExcelWidget::saveLine()
         YDKMessageBox::showInfo(
             QStringLiteral("线条无法保存：找不到当前单元格。画好的线条仍保留，可点“取消”放弃。"), this);
         return false;
+    }
+    if (m_drawView->lines().isEmpty()) {
+        // A drag begun on the veil away from the cell drew nothing: the user meant a line.
+        if (m_shield && m_shield->missedPresses() > 0) {
+            YDKMessageBox::showInfo(
+                QStringLiteral("没有画进单元格的线条，单元格没有改变：线条要从单元格的画线框内或紧靠它的边开始"
+                               "拖动。可在框内重画后点“确定”，或点“取消”放弃。"),
+                this);
+            return false;
+        }
+        m_drawing = false;
+        closeDrawOverlay();
+        return true;
     }
     const int sheet = currentSheet();
     const auto tellNoRoom = [this] {

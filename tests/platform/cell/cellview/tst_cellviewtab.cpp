@@ -227,12 +227,16 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo_data()
     QTest::newRow("the next run once the cursor comes to it")
         << 1000 << column << QPoint(2, 512) << "Tab Backtab" << QList<QPoint> {{2, 513}, {2, 512}}
         << QStringList {"449-512", "513-640"} << QVariantList();
-    QTest::newRow("a press that finds none in the next runs asks about the rows on at once")
+    // Never the rest of the sheet at once: a stop a few runs on costs those runs.
+    QTest::newRow("a press that finds none asks twice the rows each time")
         << 1000 << far << QPoint(2, 1) << "Tab" << QList<QPoint> {{2, 900}}
-        << QStringList {"1-64", "65-192", "193-1000"} << QVariantList();
-    QTest::newRow("Shift+Tab asks about the rows above")
+        << QStringList {"1-64", "65-192", "193-448", "449-960"} << QVariantList();
+    QTest::newRow("Shift+Tab asks the runs above, twice the rows each time")
         << 1000 << far << QPoint(2, 900) << "Backtab" << QList<QPoint> {{2, 1}}
-        << QStringList {"897-960", "769-896", "1-768"} << QVariantList();
+        << QStringList {"897-960", "769-896", "513-768", "1-512"} << QVariantList();
+    QTest::newRow("a stop two runs on asks no further")
+        << 1000 << QVariantList {QPoint(2, 1), QPoint(2, 300)} << QPoint(2, 1) << "Tab" << QList<QPoint> {{2, 300}}
+        << QStringList {"1-64", "65-192", "193-448"} << QVariantList();
     QTest::newRow("past the last stop round to the first")
         << 200 << QVariantList {QPoint(2, 10), QPoint(2, 150)} << QPoint(2, 150) << "Tab Tab"
         << QList<QPoint> {{2, 10}, {2, 150}} << QStringList {"129-192", "193-200", "1-128"} << QVariantList();
@@ -243,10 +247,11 @@ void tst_CellView::tabAsksAboutTheRowsItComesTo_data()
     // it was not asked about: what it said of them stands only once they are asked.
     QTest::newRow("stops named outside the rows asked are left aside")
         << 1000 << far << QPoint(2, 1) << "Tab Tab" << QList<QPoint> {{2, 900}, {2, 1}}
-        << QStringList {"1-64", "65-192", "193-1000"} << QVariantList {QPoint(3, 100), QPoint(1, 950), QPoint(3, 980)};
+        << QStringList {"1-64", "65-192", "193-448", "449-960", "961-1000"}
+        << QVariantList {QPoint(3, 100), QPoint(1, 950), QPoint(3, 980)};
     QTest::newRow("Shift+Tab leaves them aside too")
         << 1000 << far << QPoint(2, 900) << "Backtab Backtab" << QList<QPoint> {{2, 1}, {2, 900}}
-        << QStringList {"897-960", "769-896", "1-768", "961-1000"}
+        << QStringList {"897-960", "769-896", "513-768", "1-512", "961-1000"}
         << QVariantList {QPoint(3, 600), QPoint(1, 950), QPoint(3, 980)};
 }
 
@@ -336,9 +341,8 @@ void tst_CellView::tabCrossesRowsWithoutStopsByTheirRuns()
     QCOMPARE(
         QPoint(s.ax->dynamicCall("GetCurrentCol()").toInt(), s.ax->dynamicCall("GetCurrentRow()").toInt()), landed);
     QCOMPARE(*std::max_element(asked.cbegin() + 1, asked.cend()), 1);
-    // The run round the cursor, the next two, the rows on in the direction of travel, and past
-    // the sheet's edge those on from the other edge.
-    QVERIFY2(questions <= 4, qPrintable(QString::number(questions)));
+    // Twice the rows each question: 64, 128, … up to the sheet's 20,000.
+    QVERIFY2(questions <= 10, qPrintable(QString::number(questions)));
     const qint64 stepped = s.cell->tabSearchSteps() - steps;
     QVERIFY2(stepped <= rows / CellControl::TabRowsAsked * 4, qPrintable(QString::number(stepped)));
 }

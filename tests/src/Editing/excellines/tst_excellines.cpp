@@ -11,8 +11,12 @@
 #include "YDKSpecialCharPopup.h"
 #include "YDKTabWidget.h"
 
+#include "CellView.h"
+#include "CustomWidget.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -31,6 +35,7 @@ namespace {
 
 const int kSheet = 0;
 const QString kProgramFiles = QStringLiteral(YDK_PROGRAM_FILES);
+const QString kTemplates = QStringLiteral(YDK_TEMPLATE_DIR);
 
 QStringList menuTexts(const QMenu *menu)
 {
@@ -67,6 +72,10 @@ private slots:
     void lineStyles();
     void deletionLineMode();
     void deletionLineWipe();
+    void leavingTheLineTool_data();
+    void leavingTheLineTool();
+    void struckReadingUndoneWhole_data();
+    void struckReadingUndoneWhole();
     void tabChangeDropsLines();
     void confirmWithoutRoomKeepsLines();
     void graphicsView();
@@ -93,6 +102,9 @@ private:
     QVariant call(const char *signature, const QVariantList &args) const { return m_bench->call(signature, args); }
     int pictureAt(int col, int row) const { return call("GetCellImageIndex(int,int,int)", {col, row, kSheet}).toInt(); }
     QString pictureFile() const;
+    // The inspection-lot form in a new tab, current, its window shown and active with the keyboard
+    // on the sheet; the sheet's view.
+    CellView *openLotShown();
     // Runs the insert-picture panel: act on it, then the panel's own buttons decide.
     void runInsertPanel(const std::function<void(YDKCellInsertImgWidget *)> &act);
 
@@ -277,6 +289,180 @@ void tst_ExcelLines::deletionLineWipe()
     QVERIFY(!m_bench->container->drawView());
     QCOMPARE(pictureAt(3, 4), -1);
     QVERIFY(m_bench->edit->editAction(QStringLiteral("画删除线"))->isEnabled());
+}
+
+CellView *tst_ExcelLines::openLotShown()
+{
+    if (!m_bench->edit)
+        m_bench->makeEdit();
+    QByteArray document, config;
+    if (!readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config))
+        return nullptr;
+    const QString path = m_bench->project->editPath() + QStringLiteral("lot.ydk");
+    if (!writeTableFile(document, config, path))
+        return nullptr;
+    const int before = m_bench->container->getTabInfoList().size();
+    if (m_bench->container->openTable(path, QStringLiteral("lot")) < 0)
+        return nullptr;
+    m_bench->container->setCurrentIndex(before);
+    QWidget *window = m_bench->container->window();
+    window->resize(1300, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, 10000))
+        return nullptr;
+    QApplication::setActiveWindow(window);
+    auto *view = qobject_cast<CellView *>(m_bench->cell()->view());
+    if (view)
+        view->setFocus();
+    return view;
+}
+
+void tst_ExcelLines::leavingTheLineTool_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("取消") << "取消";
+    QTest::newRow("Esc") << "Esc";
+}
+
+// 取消 and Esc leave the line tool alike: the lines go unsaved, the cell keeps its picture and
+// the ribbon offers its commands again. Esc reaches the tool wherever the user clicked first.
+void tst_ExcelLines::leavingTheLineTool()
+{
+    QFETCH(QString, how);
+    CellView *sheet = openLotShown();
+    QVERIFY(sheet);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cellRect(7, 10).center());
+    const int picture = pictureAt(7, 10);
+    YDKExcelEdit *edit = m_bench->edit.get();
+    edit->editAction(QStringLiteral("画删除线"))->trigger();
+    YDKGraphicsView *view = m_bench->container->drawView();
+    QVERIFY(view);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, 8));
+    QCOMPARE(view->lines().size(), 1);
+    if (how == QLatin1String("Esc")) {
+        // The key goes where the window's keyboard is, as a user's does.
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QCOMPARE(focus, static_cast<QWidget *>(m_bench->container->shield()));
+        QTest::keyClick(focus, Qt::Key_Escape);
+    } else {
+        edit->editAction(QStringLiteral("取消"))->trigger();
+    }
+    QVERIFY(!m_bench->container->drawView() && !m_bench->container->shield());
+    QCOMPARE(pictureAt(7, 10), picture);
+    for (const QString &text : QStringList {"画删除线", "复制", "撤销"})
+        QVERIFY2(edit->editAction(text)->isEnabled(), qPrintable(text));
+    for (const QString &text : QStringList {"确定", "抹删除线", "取消"})
+        QVERIFY2(!edit->editAction(text)->isVisible(), qPrintable(text));
+    // The sheet has the keyboard again.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(sheet));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_bench->call("GetCurrentCol()").toInt(), 8);
+}
+
+void tst_ExcelLines::struckReadingUndoneWhole_data()
+{
+    QTest::addColumn<QString>("change"); // how the struck reading is replaced
+    QTest::addColumn<QString>("value"); // typed or pasted
+    QTest::addColumn<bool>("ribbon"); // undo and redo by 撤销 and 恢复, or by Ctrl+Z and Ctrl+Y
+    const struct
+    {
+        const char *name, *change, *value;
+    } changes[] = {{"typed, a passing value", "type", "5"}, {"typed, a failing value", "type", "99"},
+        {"pasted", "paste", "5"}, {"deleted", "delete", ""}};
+    for (const auto &c : changes) {
+        QTest::addRow("%s, Ctrl+Z and Ctrl+Y", c.name) << c.change << c.value << false;
+        QTest::addRow("%s, 撤销 and 恢复", c.name) << c.change << c.value << true;
+    }
+}
+
+// A reading struck with the line tool, then replaced: the new value comes without the line (a
+// failing one with its mark), and one undo brings back the struck reading whole, its value with
+// its line and the row's counts as they were; one redo the new value again; the next undo after
+// that takes the line off, as its own step.
+void tst_ExcelLines::struckReadingUndoneWhole()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, value);
+    QFETCH(bool, ribbon);
+    CellView *sheet = openLotShown();
+    QVERIFY(sheet);
+    const QPoint cell(7, 10);
+    YDKExcelEdit *edit = m_bench->edit.get();
+    CellControl *control = m_bench->cell();
+    auto endTurn = [] { QTest::qWait(5); };
+    auto text = [&] { return m_bench->call("GetCellString(int, int, int)", {cell.x(), cell.y(), kSheet}).toString(); };
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cellRect(cell.x(), cell.y()).center());
+    endTurn();
+    const QString reading = text();
+    QVERIFY(!reading.isEmpty());
+    // Another value than the drawn reading: the same one typed again changes nothing.
+    if (value == reading)
+        value = QString::number(value.toInt() + 1);
+    const CellWorkbook unstruck = control->workbook();
+
+    edit->editAction(QStringLiteral("画删除线"))->trigger();
+    YDKGraphicsView *view = m_bench->container->drawView();
+    QVERIFY(view);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(1, view->height() / 2));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() - 2, view->height() / 2));
+    edit->editAction(QStringLiteral("确定"))->trigger();
+    QVERIFY(!m_bench->container->drawView());
+    endTurn();
+    const int line = pictureAt(cell.x(), cell.y());
+    QVERIFY(line >= 0);
+    const CellWorkbook struck = control->workbook();
+
+    // The sheet has the keyboard again once the line is stored.
+    QWidget *keys = QApplication::focusWidget();
+    QCOMPARE(keys, static_cast<QWidget *>(sheet));
+    if (change == QLatin1String("type")) {
+        for (const QChar c : value)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (change == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(value);
+        QTest::keyClick(keys, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(keys, Qt::Key_Delete);
+    }
+    endTurn();
+    QCOMPARE(text(), value);
+    // The line belonged to the value it struck: a new one is no struck value.
+    const int now = pictureAt(cell.x(), cell.y());
+    QVERIFY2(value == QLatin1String("99") ? now >= 0 && now != line : now == -1,
+        qPrintable(QStringLiteral("line %1, now %2").arg(line).arg(now)));
+    const CellWorkbook replaced = control->workbook();
+
+    auto undo = [&] {
+        if (ribbon)
+            edit->editAction(QStringLiteral("撤销"))->trigger();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        endTurn();
+    };
+    auto redo = [&] {
+        if (ribbon)
+            edit->editAction(QStringLiteral("恢复"))->trigger();
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+        endTurn();
+    };
+    undo();
+    QCOMPARE(text(), reading);
+    QCOMPARE(pictureAt(cell.x(), cell.y()), line);
+    QVERIFY2(control->workbook() == struck, "the struck reading, its line and its row's counts are not as they were");
+    redo();
+    QCOMPARE(text(), value);
+    QVERIFY2(control->workbook() == replaced, "the new value is not as it was typed");
+    undo();
+    QCOMPARE(pictureAt(cell.x(), cell.y()), line);
+    QVERIFY(control->workbook() == struck);
+    undo();
+    QCOMPARE(text(), reading);
+    QCOMPARE(pictureAt(cell.x(), cell.y()), unstruck.sheets.at(kSheet).cell(cell.x(), cell.y()).picture);
+    QVERIFY2(control->workbook() == unstruck, "the line is not undone as a step of its own");
 }
 
 void tst_ExcelLines::tabChangeDropsLines()

@@ -108,6 +108,11 @@ private slots:
     void strikeRefusedIsTold();
     void lineDrawnByHand_data();
     void lineDrawnByHand();
+    void dragBegunBesideTheCell_data();
+    void dragBegunBesideTheCell();
+    void escapeLeavesTheLineTool();
+    void cellShowsThroughTheView();
+    void veilFollowsAResizedWindow();
 
 private:
     // Opens the inspection-lot form in a second tab, current, with the cell (column, row) current.
@@ -122,6 +127,9 @@ private:
     // The first page of the table printed to a PDF in folder, as pdftoppm shows it; left null
     // when the test failed or skipped on the way.
     void printFirstPage(const QTemporaryDir &folder, QImage &page);
+    // The table's window on the X server at geometry, where openbox placed it, active, with the
+    // screen showing the sheet as the control draws it.
+    void showOnScreen(const QRect &geometry);
 
     QTemporaryDir m_dir;
     WindowManager m_windowManager;
@@ -943,6 +951,227 @@ void tst_DrawOverlay::lineDrawnByHand()
     m_ocx = m_container->getCurrentOcx();
     QVERIFY(m_ocx);
     QCOMPARE(cellPicture(column, row).convertToFormat(QImage::Format_ARGB32), picture);
+}
+
+void tst_DrawOverlay::showOnScreen(const QRect &geometry)
+{
+    QWidget *window = m_ocx->window();
+    window->setGeometry(geometry);
+    window->show();
+    window->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownAt(window), window->geometry().topLeft(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, 10000);
+    const QRect sheet(m_ocx->mapToGlobal(QPoint(0, 0)), m_ocx->size());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        veilOver(m_ocx->grab().toImage().convertToFormat(QImage::Format_RGB32), screenAt(sheet), QRect()).hidden == 0,
+        10000);
+}
+
+void tst_DrawOverlay::dragBegunBesideTheCell_data()
+{
+    QTest::addColumn<QString>("side"); // where the drag begins, towards the cell's middle
+    QTest::addColumn<int>("out"); // pixels beside the cell
+    QTest::addColumn<bool>("draws");
+    for (const char *side : {"left", "right", "above", "below"})
+        QTest::addRow("%s, 4 px out", side) << side << 4 << true;
+    QTest::newRow("left, 11 px out") << "left" << 11 << true;
+    QTest::newRow("left, 40 px out: nothing drawn") << "left" << 40 << false;
+    QTest::newRow("below, 40 px out: nothing drawn") << "below" << 40 << false;
+}
+
+// A drag with the X server's pointer begun on the veil a few pixels beside the cell draws in the
+// cell from its edge, as one begun just inside; one begun far from it draws nothing, and 确定 then
+// says so, keeps the cell as it was and the tool open.
+void tst_DrawOverlay::dragBegunBesideTheCell()
+{
+    QFETCH(QString, side);
+    QFETCH(int, out);
+    QFETCH(bool, draws);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server: the screen is read back as the user sees it");
+    const int column = 7, row = 10;
+    openLot(column, row);
+    showOnScreen(QRect(100, 60, 1000, 600));
+    if (QTest::currentTestFailed())
+        return;
+    const int picture = m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt();
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    YDKGraphicsView *view = m_container->drawView();
+    const QRect cell(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QPoint mid = cell.center();
+    QPoint start, end;
+    if (side == QLatin1String("left")) {
+        start = QPoint(cell.left() - out, mid.y());
+        end = QPoint(cell.left() + cell.width() * 3 / 4, mid.y());
+    } else if (side == QLatin1String("right")) {
+        start = QPoint(cell.right() + out, mid.y());
+        end = QPoint(cell.left() + cell.width() / 4, mid.y());
+    } else if (side == QLatin1String("above")) {
+        start = QPoint(mid.x(), cell.top() - out);
+        end = QPoint(mid.x(), cell.top() + cell.height() * 3 / 4);
+    } else {
+        start = QPoint(mid.x(), cell.bottom() + out);
+        end = QPoint(mid.x(), cell.top() + cell.height() / 4);
+    }
+    QVERIFY(xdo({QStringLiteral("mousemove"), at(start.x()), at(start.y()), QStringLiteral("mousedown"),
+        QStringLiteral("1"), QStringLiteral("mousemove"), at((start.x() + end.x()) / 2), at((start.y() + end.y()) / 2),
+        QStringLiteral("mousemove"), at(end.x()), at(end.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    if (!draws) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_container->shield()->missedPresses(), 1, 10000);
+        QVERIFY(view->lines().isEmpty());
+        YDKMessageBoxScript boxes;
+        QVERIFY(!m_container->saveLine());
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().constFirst().contains(QStringLiteral("没有画进单元格")),
+            qPrintable(boxes.texts().constFirst()));
+        QVERIFY(m_container->isDrawing() && m_container->drawView());
+        QCOMPARE(m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", column, row, 0).toInt(), picture);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(view->lines().size(), 1, 10000);
+    // From the nearest point of the cell to where the pointer was let go.
+    const QPoint from = view->mapFromGlobal(start);
+    const QLine line = view->lines().constFirst();
+    QCOMPARE(
+        line.p1(), QPoint(std::clamp(from.x(), 0, view->width() - 1), std::clamp(from.y(), 0, view->height() - 1)));
+    QCOMPARE(line.p2(), view->mapFromGlobal(end));
+    QVERIFY(m_container->saveLine());
+    const QImage stored = cellPicture(column, row).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!stored.isNull());
+    const int length = std::max(std::abs(line.dx()), std::abs(line.dy()));
+    QVERIFY2(countIn(stored, stored.rect(), isInk) >= length - 2,
+        qPrintable(QStringLiteral("%1 inked of %2").arg(countIn(stored, stored.rect(), isInk)).arg(length)));
+}
+
+// Esc from the X server's keyboard leaves the line tool as 取消 does: the lines go unsaved, the
+// overlay goes, and the keyboard is the sheet's again.
+void tst_DrawOverlay::escapeLeavesTheLineTool()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server: the screen is read back as the user sees it");
+    showOnScreen(QRect(100, 60, 1000, 600));
+    if (QTest::currentTestFailed())
+        return;
+    QSignalSpy asked(m_container.get(), &YDKExcelWidget::drawCancelRequested);
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    draw(QLine(2, 2, 12, 2));
+    QWidget *sheet = m_container->shield()->parentWidget();
+    QVERIFY(xdo({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_container->shield() && !m_container->drawView(), 10000);
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(m_ocx->dynamicCall("GetCellImageIndex(int,int,int)", 3, 4, 0).toInt(), -1);
+    QCOMPARE(QApplication::focusWidget(), sheet);
+    const int column = m_ocx->dynamicCall("GetCurrentCol()").toInt();
+    QVERIFY(xdo({QStringLiteral("key"), QStringLiteral("Right")}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_ocx->dynamicCall("GetCurrentCol()").toInt() > column, 10000);
+}
+
+// The drawing view over a reading lets its digits show through, lighter, on the screen: the
+// sheet is seen through both the shield and the view.
+void tst_DrawOverlay::cellShowsThroughTheView()
+{
+    const int column = 7, row = 10;
+    openLot(column, row);
+    QVERIFY(!m_ocx->dynamicCall("GetCellString(int, int, int)", column, row, 0).toString().isEmpty());
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    QWidget *window = m_ocx->window();
+    // What the user sees there: the X server's screen, or the window as the toolkit paints it.
+    auto shown = [&](const QRect &global) {
+        return x11 ? screenAt(global)
+                   : window->grab(QRect(window->mapFromGlobal(global.topLeft()), global.size()))
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32);
+    };
+    if (x11) {
+        showOnScreen(QRect(100, 60, 1000, 600));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    int left = 0, top = 0, right = 0, bottom = 0, c = 0, r = 0;
+    QVERIFY(m_container->currentCellRect(c, r, left, top, right, bottom));
+    const QRect cell(m_ocx->mapToGlobal(QPoint(left, top)), QSize(right - left, bottom - top));
+    const QImage before = shown(cell);
+    m_container->showDrawOverlay();
+    QCOMPARE(QRect(m_container->drawView()->mapToGlobal(QPoint(0, 0)), m_container->drawView()->size()), cell);
+    // Inside the view's red edge: each pixel of the digits lightened, and still darker than the
+    // ground.
+    const QRect inside = QRect(QPoint(0, 0), cell.size()).adjusted(2, 2, -2, -2);
+    int digits = 0, lost = 0, unveiled = 0;
+    auto showThrough = [&] {
+        const QImage after = shown(cell);
+        digits = lost = unveiled = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int was = qGray(before.pixel(x, y)), is = qGray(after.pixel(x, y));
+                if (was >= 100)
+                    continue;
+                ++digits;
+                lost += is >= 170;
+                unveiled += is < was + 20;
+            }
+        }
+        return digits >= 10 && lost == 0 && unveiled == 0;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(showThrough(),
+        qPrintable(QStringLiteral("of %1 pixels of the digits %2 hidden, %3 not under the view")
+                       .arg(digits)
+                       .arg(lost)
+                       .arg(unveiled)),
+        10000);
+}
+
+// The window made larger while lines are drawn: the veil covers the sheet it shows now, the
+// part newly shown included, and the view still lies over its cell.
+void tst_DrawOverlay::veilFollowsAResizedWindow()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server: the screen is read back as the user sees it");
+    const int column = 7, row = 10;
+    openLot(column, row);
+    const QRect small(100, 60, 900, 500), large(100, 60, 1250, 800);
+    // The sheet as the larger window shows it, without the overlay.
+    showOnScreen(large);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect sheet(m_ocx->mapToGlobal(QPoint(0, 0)), m_ocx->size());
+    const QImage before = screenAt(sheet);
+    showOnScreen(small);
+    if (QTest::currentTestFailed())
+        return;
+    const QSize shownSmall = m_ocx->size();
+    m_container->showDrawOverlay();
+    m_container->setDrawing(true);
+    QWidget *window = m_ocx->window();
+    window->setGeometry(large);
+    QTRY_COMPARE_WITH_TIMEOUT(QRect(m_ocx->mapToGlobal(QPoint(0, 0)), m_ocx->size()), sheet, 10000);
+    // Below and beside what the smaller window showed.
+    const QRegion strips = QRegion(QRect(QPoint(0, 0), sheet.size())) - QRegion(QRect(QPoint(0, 0), shownSmall));
+    QVERIFY(!strips.isEmpty());
+    Veil veil;
+    auto veiled = [&] {
+        const QImage after = screenAt(sheet);
+        veil = Veil();
+        for (const QRect &strip : strips) {
+            const Veil part = veilOver(before.copy(strip), after.copy(strip), QRect());
+            veil.dimmed += part.dimmed;
+            veil.hidden += part.hidden;
+            veil.outside += part.outside;
+        }
+        return veil.outside > 0 && veil.dimmed * 5 > veil.outside && veil.hidden * 100 < veil.outside;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(veiled(),
+        qPrintable(QStringLiteral("of %1 pixels newly shown %2 dimmed, %3 hidden")
+                       .arg(veil.outside)
+                       .arg(veil.dimmed)
+                       .arg(veil.hidden)),
+        10000);
+    const QRect cell = cellRect(column, row);
+    YDKGraphicsView *view = m_container->drawView();
+    QTRY_COMPARE_WITH_TIMEOUT(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()),
+        QRect(m_ocx->mapToGlobal(cell.topLeft()), cell.size() - QSize(1, 1)), 10000);
 }
 
 QTEST_MAIN(tst_DrawOverlay)

@@ -15,6 +15,10 @@
 // template over 3,000 locked rows (a far cell locked anew before each press) and over 20,000 (a
 // row inserted before each), ruled and bare, and over as many open rows without lines; under
 // valgrind each press is a dump of its own.
+// Then the press from one blank to the next over 1,000 locked ruled rows of the lot template grown
+// by 20,000 such rows with one blank every 1,000: the first press that comes to those rows after
+// the opening (each sample a table opened anew), and the first after a far cell's lock is written
+// anew; under valgrind each press is a dump of its own.
 #include "BenchTiming.h"
 #include "CellControl.h"
 #include "CellDocument.h"
@@ -52,11 +56,15 @@ struct BenchTable
     QByteArray document;
     QByteArray config;
     QPoint place; // 检验批部位, where the table has one
+    int firstBlank = 0; // the first row of the grown ones with a blank, 0 without
+    int blankEvery = 0;
 };
+
+constexpr int kBlankColumn = 2;
 
 // The template with rows more at the end of its first sheet, each cell ruled round as a form's
 // blank (or bare) and open (or locked); the configuration's cells stay where they were.
-bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false)
+bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false, int blankEvery = 0)
 {
     CellWorkbook book;
     if (!CellDocument::load(table.document, &book) || book.sheets.isEmpty())
@@ -83,6 +91,13 @@ bool grown(BenchTable &table, int rows, bool ruled = true, bool locked = false)
         if (!ruled)
             sheet.setEdge(CellSheet::Horizontal, c, from, CellBorder {2, -1});
         sheet.setEdge(CellSheet::Horizontal, c, sheet.rows + 1, thin);
+    }
+    // An open cell among the locked ones every blankEvery rows, the last of each such stretch.
+    if (blankEvery > 0) {
+        table.firstBlank = from + blankEvery - 1;
+        table.blankEvery = blankEvery;
+        for (int r = table.firstBlank; r < from + rows; r += blankEvery)
+            sheet.cell(kBlankColumn, r).format.setInputMode(0);
     }
     table.document = CellDocument::save(book);
     return true;
@@ -217,6 +232,53 @@ public:
         return true;
     }
 
+    // Presses Tab on a blank whose next blank lies table.blankEvery rows on, over locked rows: the
+    // first press there after the opening (a table opened anew for each), and the first after a
+    // far cell's lock is written anew (both modes lock it), from each blank in turn.
+    bool across(const BenchTable &table, int rounds)
+    {
+        Samples opened, locked;
+        const int opens = underValgrind() ? kCountedRepeats : 10;
+        const int repeats = underValgrind() ? kCountedRepeats : kRepeats;
+        int landed = 0;
+        auto pressFrom = [&](int row, Samples &samples, const QString &name) {
+            m_ocx->dynamicCall("MoveToCell(int, int)", kBlankColumn, row);
+            QCoreApplication::processEvents();
+            if (underValgrind())
+                countInstructions(name, [&] { pressTab(); });
+            else
+                samples.take([&] { pressTab(); });
+            landed += active() == QPoint(kBlankColumn, row + table.blankEvery) ? 1 : 0;
+        };
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < opens; ++k) {
+                if (!open(table))
+                    return false;
+                pressFrom(table.firstBlank, opened, QStringLiteral("tab.%1.across").arg(table.name));
+                close();
+            }
+            if (!open(table))
+                return false;
+            const int sheet = m_ocx->dynamicCall("GetCurSheet()").toInt();
+            const int rows = m_ocx->dynamicCall("GetRows(int)", sheet).toInt() - 1;
+            const int cols = m_ocx->dynamicCall("GetCols(int)", sheet).toInt() - 1;
+            for (int k = 0; k < repeats; ++k) {
+                m_ocx->dynamicCall("SetCellInput(int, int, int, int)", cols, rows, sheet, k % 2 == 0 ? 7 : 5);
+                const int row = table.firstBlank + (k % 10) * table.blankEvery;
+                pressFrom(row, locked, QStringLiteral("tab.%1.acrossafterlock").arg(table.name));
+            }
+            close();
+        }
+        m_out << table.name << ": landed on the next blank on " << landed << " of " << (opens + repeats) * rounds
+              << " presses\n";
+        m_out.flush();
+        if (!underValgrind()) {
+            printCase(m_out, QStringLiteral("tab.%1.across").arg(table.name), opened.timing());
+            printCase(m_out, QStringLiteral("tab.%1.acrossafterlock").arg(table.name), locked.timing());
+        }
+        return true;
+    }
+
 private:
     // Opens the table as the container does, shows it and puts the active cell on (1, 1).
     bool open(const BenchTable &table)
@@ -332,5 +394,13 @@ int main(int argc, char **argv)
         if (!bench.cross(locked, c.insertRow, rounds))
             return 2;
     }
+    BenchTable blanks = lot;
+    blanks.name = QStringLiteral("locked20000-blank1000");
+    if (!grown(blanks, 20000, true, true, 1000)) {
+        out << "cannot grow " << lotPath << '\n';
+        return 2;
+    }
+    if (!bench.across(blanks, rounds))
+        return 2;
     return 0;
 }

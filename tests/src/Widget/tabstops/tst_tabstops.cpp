@@ -217,6 +217,8 @@ private slots:
     void landingOnTheLotsPlaceAgainChangesNothing();
     void crossingLockedRowsReadsNoMoreOfThem_data();
     void crossingLockedRowsReadsNoMoreOfThem();
+    void pressReadsTheRowsItCrossesNotTheSheet_data();
+    void pressReadsTheRowsItCrossesNotTheSheet();
 };
 
 void tst_TabStops::initTestCase()
@@ -528,7 +530,8 @@ void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem_data()
 // first stop, the first press after a change: the control is asked about each row once, in few
 // questions, and the controller reads each row once, as a reading of the whole sheet did: of
 // locked rows their input modes and kinds only, not their lines; of bare ones no more than
-// their own lines to know the sheet a form.
+// their own lines to know the sheet a form (the lines the form has above them are looked for
+// once a press, not again for each question about a bare run).
 void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem()
 {
     QFETCH(int, rows);
@@ -570,13 +573,75 @@ void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem()
     const qint64 read = s.t.cell()->cellsReadInBatches();
     press(s.view, false);
     QCOMPARE(active(s.t), stops.first());
-    QVERIFY2(questions <= 4, qPrintable(QString::number(questions)));
+    // Twice the rows each question, up to the sheet's end.
+    QVERIFY2(questions <= 10, qPrintable(QString::number(questions)));
     // Each row's input modes and kinds, and an open one's lines; the form's rows may be read
     // whole, and the run of rows before a bare one again.
     const qint64 cells = s.t.cell()->cellsReadInBatches() - read;
     const int each = locked ? 2 : 3;
     QVERIFY2(cells <= qint64(each) * (all + 1) * cols + 4 * (from + CellControl::TabRowsAsked) * cols,
         qPrintable(QString::number(cells)));
+    s.t.control->hide();
+}
+
+void tst_TabStops::pressReadsTheRowsItCrossesNotTheSheet_data()
+{
+    QTest::addColumn<bool>("lockedFarCell"); // after a first press, a far cell locked anew
+
+    QTest::newRow("the first press after the opening") << false;
+    QTest::newRow("the first press after a far cell's lock") << true;
+}
+
+// The lot over 20,000 locked ruled rows with a blank every 1,000: Tab from a blank to the next,
+// over rows not asked about yet, asks about the rows it crosses (twice those at most), and the
+// controller reads no more than those: never the sheet to its end.
+void tst_TabStops::pressReadsTheRowsItCrossesNotTheSheet()
+{
+    QFETCH(bool, lockedFarCell);
+    const int rows = 20000, every = 1000, column = 2;
+    QByteArray document, config;
+    CellWorkbook grown;
+    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config));
+    QVERIFY(CellDocument::load(document, &grown));
+    CellSheet &sheet = grown.sheets[0];
+    const int from = sheet.rows + 1;
+    sheet.insertRows(from, rows, false);
+    const CellBorder line {2, -1};
+    for (int r = from; r < from + rows; ++r) {
+        for (int c = 1; c <= sheet.cols + 1; ++c) {
+            if (c <= sheet.cols) {
+                sheet.cell(c, r).format.setInputMode((r - from + 1) % every == 0 && c == column ? 0 : 5);
+                sheet.setEdge(CellSheet::Horizontal, c, r + 1, line);
+            }
+            sheet.setEdge(CellSheet::Vertical, c, r, line);
+        }
+    }
+    Shown s;
+    QVERIFY(openShown(QStringLiteral("demo-tpl-01.ydk"), s, &grown));
+    const int cols = s.t.control->dynamicCall("GetCols(int)", 0).toInt() - 1;
+    auto pressFrom = [&](int row) {
+        s.t.control->dynamicCall("MoveToCell(int, int)", column, row);
+        press(s.view, false);
+        return active(s.t);
+    };
+    int blank = from + every - 1;
+    if (lockedFarCell) {
+        QCOMPARE(pressFrom(blank), QPoint(column, blank + every));
+        QCOMPARE(s.t.control->dynamicCall("SetCellInput(int, int, int, int)", cols, from + rows - 1, 0, 7).toInt(), 1);
+        blank += 5 * every;
+    }
+    int questions = 0;
+    QObject::connect(s.t.control.get(), &QAxWidget::signal, s.t.control.get(),
+        [&](const QString &name, int, void *) { questions += name.startsWith(QLatin1String("TabCells(")) ? 1 : 0; });
+    const qint64 read = s.t.cell()->cellsReadInBatches();
+    QCOMPARE(pressFrom(blank), QPoint(column, blank + every));
+    // The run round the cursor, then 128, 256, 512 and 1,024 rows.
+    QVERIFY2(questions <= 5, qPrintable(QString::number(questions)));
+    // The rows asked about (the stretch crossed, twice it at most): the input modes, kinds and
+    // lines of each; the sheet to its end would be ten times as many.
+    const qint64 cells = s.t.cell()->cellsReadInBatches() - read;
+    const qint64 asked = 2 * every + 2 * CellControl::TabRowsAsked;
+    QVERIFY2(cells <= 3 * asked * cols, qPrintable(QString::number(cells)));
     s.t.control->hide();
 }
 
