@@ -56,12 +56,6 @@ QString countRefusalText(CountRefusal why)
     return QString();
 }
 
-// The box after typing: a number refused says it as a reading does.
-QString typedRefusalText(const QString &why)
-{
-    return why == onlyNumbersText() ? why + QLatin1Char('!') : why;
-}
-
 QString cellText(QAxWidget *x, int column, int row, int sheet)
 {
     return x->dynamicCall("GetCellString(int, int, int)", column, row, sheet).toString();
@@ -117,7 +111,7 @@ void YDKCllWidget::applyLotCapacity(const YDKCllConfig::CellValueInfo &record, Q
 {
     const QString refused = lotCapacityRefusal(record, text);
     if (!refused.isEmpty()) {
-        YDKMessageBox::showInfo(typedRefusalText(refused), nullptr);
+        YDKMessageBox::showInfo(refused, nullptr);
         // The cell keeps the capacity it held, and the counts built on it stay.
         text = cellText(m_control, record.column, record.row, record.sheet);
         // Typed again, the capacity must land in this cell, not in the next one.
@@ -234,7 +228,7 @@ bool YDKCllWidget::dispatchInspectionItemEdit(QString &text, int column, int row
             // no count leaves the cell, its record and result as they were.
             const QString refused = inspectedCountRefusal(text);
             if (!refused.isEmpty()) {
-                YDKMessageBox::showInfo(typedRefusalText(refused), QApplication::activeWindow());
+                YDKMessageBox::showInfo(refused, QApplication::activeWindow());
                 text = cellText(m_control, column, row, sheet);
                 m_control->dynamicCall("KeepEditCell()");
                 return true;

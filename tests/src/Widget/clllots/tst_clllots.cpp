@@ -133,8 +133,7 @@ void tst_CllLots::capacityInput_data()
     QTest::addColumn<QString>("message"); // empty: none shown
     QTest::addColumn<QString>("actual"); // the items' actual cells (both sheets); "7" before
 
-    // The words a refused reading is said with.
-    const QString digitsOnly = QStringLiteral("只能输入数字!");
+    const QString digitsOnly = QStringLiteral("只能输入数字");
     QTest::newRow("bare number") << "处"
                                  << "12"
                                  << "12处"
@@ -446,7 +445,7 @@ void tst_CllLots::actualCountEdit()
     const bool refused = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("refused"));
     ShownMessages shown;
     t.cell()->userEdit(3, 3, typed);
-    QCOMPARE(shown.texts, refused ? QStringList {QStringLiteral("只能输入数字!")} : QStringList());
+    QCOMPARE(shown.texts, refused ? QStringList {QStringLiteral("只能输入数字")} : QStringList());
     QCOMPARE(t.text(3, 3), refused ? QStringLiteral("10") : typed);
     QCOMPARE(t.text(4, 3), record);
     QCOMPARE(t.text(5, 3), result);

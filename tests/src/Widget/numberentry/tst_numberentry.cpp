@@ -280,7 +280,8 @@ void tst_NumberEntry::readingOrCountIsTheNumber()
                     .arg(cell.x())
                     .arg(why);
     else if (refused)
-        said << (tooLarge ? why : why + QLatin1Char('!'));
+        // A reading says it with its own mark; a count as the lot's cells say it.
+        said << (tooLarge || capacity || k.family == Family::Count ? why : why + QLatin1Char('!'));
     QCOMPARE(shown.texts, said);
     const Shown after = shownOf(t);
     if (record) {
