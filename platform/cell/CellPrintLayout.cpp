@@ -6,6 +6,7 @@
 #include "CellPaint.h"
 #include "CellTextLines.h"
 #include "CellTextMeasurer.h"
+#include "CellTextStates.h"
 #include "CellWorkbook.h"
 
 #include <QHash>
@@ -144,6 +145,7 @@ int capRowsOverPage(QVector<SurveyedRow> &survey)
 
 void CellPrintLayout::fitSheet(AxControl *control, int sheet, int rows, bool moveImages)
 {
+    growRowsToTexts(control, sheet);
     widenColumnsForText(control, sheet);
     shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows, moveImages);
@@ -211,6 +213,52 @@ bool CellPrintLayout::isRowBlank(AxControl *control, int row, int sheet)
             return false;
     }
     return true;
+}
+
+void CellPrintLayout::growRowsToTexts(AxControl *control, int sheet)
+{
+    const int rows = call(control, "GetRows(int)", sheet);
+    const int cols = call(control, "GetCols(int)", sheet);
+    if (rows <= 1 || cols <= 1)
+        return;
+    // What the opening reads of each cell, in one call where the control answers it.
+    const int width = cols - 1;
+    const QVector<int> states
+        = ax(control, "GetCellTextStates(int, int, int, int, int)", 1, 1, width, rows - 1, sheet).value<QVector<int>>();
+    const bool batched = states.size() == width * (rows - 1);
+    QVector<int> grown(rows, 0); // each row's height once grown, pixels
+    long long total = 0;
+    for (int r = 1; r < rows; ++r) {
+        bool text = false, picture = false;
+        for (int c = 1; c < cols && !picture; ++c) {
+            int state;
+            if (batched) {
+                state = states.at((r - 1) * width + (c - 1));
+            } else {
+                state
+                    = call(control, "GetCellImageIndex(int, int, int)", c, r, sheet) >= 0 ? CellTextStates::Picture : 0;
+                if (call(control, "GetCellType(int, int, int)", c, r, sheet) == 4)
+                    state |= CellTextStates::CheckCell;
+                else
+                    state
+                        |= CellTextStates::ofText(ax(control, "GetCellString(int, int, int)", c, r, sheet).toString());
+            }
+            picture = state & CellTextStates::Picture;
+            text = text || ((state & CellTextStates::NotEmpty) && !(state & CellTextStates::CheckCell));
+        }
+        grown[r] = rowHeight(control, 1, r, sheet);
+        if (text && !picture)
+            grown[r] = std::max(grown[r], call(control, "GetRowBestHeight(int)", r));
+        total += grown[r];
+    }
+    // A sheet that grown would be taller than its page keeps its rows: the page could not give
+    // them those heights, and the height balancing shares the page among its texts as they are.
+    if (total > printableHeight(control) * 96.0 / 254.0)
+        return;
+    for (int r = 1; r < rows; ++r) {
+        if (grown[r] != rowHeight(control, 1, r, sheet))
+            onBoth(control, "SetRowHeight(int, int, int, int)", 1, grown[r], r, sheet);
+    }
 }
 
 void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
@@ -288,31 +336,45 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     // Every column the widening adds shrinks all the others on the page. A reading that stands
     // whole at the least printed size must not turn into "###" because a text elsewhere took
     // width, so the sheet grows no wider than the narrowest such reading allows (found once a
-    // text needs more width than its cells have).
-    auto valueRoom = [&] {
-        const double page = printableWidth(control) * 96.0 / 254.0;
-        long long sheetWidth = 0;
+    // text needs more width than its cells have). A text with words gives way: it breaks into
+    // more lines, and its row grows for them.
+    const double page = printableWidth(control) * 96.0 / 254.0;
+    auto sheetWidth = [&] {
+        long long sum = 0;
         for (int c = 1; c <= cols; ++c)
-            sheetWidth += widths[c];
+            sum += widths[c];
+        return sum;
+    };
+    // A text's width on one line at the least size, measured ten times as large where hinting
+    // rounds least, with the cell's insets and a little to spare for the paper's own measure.
+    auto leastWidth = [&](const QString &text, const Facts &f) {
+        const double least
+            = advanceOf(text, f.font, CellPainter::PaperFloorPoints * 10, f.fontStyle & 2, f.fontStyle & 4) / 10.0;
+        return least * 1.03 + 5;
+    };
+    auto valueRoom = [&] {
+        const long long width = sheetWidth();
         double widest = std::numeric_limits<double>::infinity();
         for (int r = 1; r <= rows; ++r) {
             for (int c = 1; c <= cols; ++c) {
                 const QString text = texts.value((r - 1) * cols + (c - 1));
                 if (text.isEmpty() || !celltext::isOneValue(text))
                     continue;
-                const Facts f = factsOf(c, r);
-                // At the least size, measured ten times as large where hinting rounds least,
-                // with the cell's insets and a little to spare for the paper's own measure.
-                const double least
-                    = advanceOf(text, f.font, CellPainter::PaperFloorPoints * 10, f.fontStyle & 2, f.fontStyle & 4)
-                    / 10.0;
-                const double need = least * 1.03 + 5;
-                const double sheetAtMost = double(widthOf(rangeOf(c, r))) * page / need;
-                if (sheetAtMost >= double(sheetWidth))
+                const double sheetAtMost = double(widthOf(rangeOf(c, r))) * page / leastWidth(text, factsOf(c, r));
+                if (sheetAtMost >= double(width))
                     widest = std::min(widest, sheetAtMost);
             }
         }
-        return widest - double(sheetWidth);
+        return widest - double(width);
+    };
+    // What a text asks of its block: nothing where it cannot stand on one line at the least size
+    // even on a page of its own. Widening for it would only shrink every other cell of the page
+    // (down to nothing for a text thousands of characters long): a value alone prints "###" and a
+    // text breaks into lines, or is cut, in its own cell.
+    auto growth = [&](const QString &text, const Facts &f, double asked, double room) {
+        if (leastWidth(cellDisplayText(text), f) >= page)
+            return 0.0;
+        return std::min(asked, std::floor(room));
     };
     double room = -1; // not asked yet
     for (int r = 1; r <= rows && (room < 0 || room >= 1); ++r) {
@@ -326,15 +388,17 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
                 continue;
             const MergeRange range = rangeOf(c, r);
             const long long width = widthOf(range);
-            if (width < need && room < 0)
+            if (width >= need)
+                continue;
+            if (room < 0)
                 room = std::max(valueRoom(), 0.0);
-            if (width < need && room >= 1) {
-                const double grown = std::min(double(need - width), std::floor(room));
-                room -= grown;
-                distribute(control, sheet, false, 1, range.firstCol, range.lastCol, grown);
-                for (int k = std::max(range.firstCol, 1); k <= std::min(range.lastCol, cols); ++k)
-                    widths[k] = colWidth(control, 1, k, sheet);
-            }
+            const double grown = growth(text, f, double(need - width), room);
+            if (grown < 1)
+                continue;
+            room -= grown;
+            distribute(control, sheet, false, 1, range.firstCol, range.lastCol, grown);
+            for (int k = std::max(range.firstCol, 1); k <= std::min(range.lastCol, cols); ++k)
+                widths[k] = colWidth(control, 1, k, sheet);
         }
     }
 }

@@ -4,7 +4,8 @@
 // too low for their text); the print engine runs them on the control that prints, and layOut
 // runs them on a copy of a sheet to say what paper prints: each row's printed height and each
 // text's size and lines. Print, preview, the exports and the screen all take their rows and
-// lines from here.
+// lines from here. Rows are first grown to what their texts ask, as opening a table grows them,
+// so a sheet prints the same whatever its tab did before.
 // Sizes in tenths of a millimetre (unit 0) or screen pixels (unit 1), as the control's size calls
 // take them.
 #pragma once
@@ -30,8 +31,15 @@ public:
     // Every step below on one sheet, in order, up to row rows: what a print does to it. Images
     // move with their cells only where moveImages is set.
     void fitSheet(AxControl *control, int sheet, int rows, bool moveImages);
+    // Each row holding a text and no picture grown to the height its texts ask, as opening a table
+    // grows it: a paste grows no row and the cursor only the rows it passes, so without this
+    // step what a print gives a row would depend on what was done before in the session. A sheet
+    // that grown would be taller than its page keeps its rows.
+    void growRowsToTexts(AxControl *control, int sheet);
     // Columns widened for their texts, each measured on one line. The sheet grows no wider than
-    // lets every value that stands whole at the least printed size still stand so.
+    // lets every value that stands whole at the least printed size still stand so. A text or a
+    // value too long for one line of the page at that size widens nothing: no cell takes the page
+    // from the others.
     void widenColumnsForText(AxControl *control, int sheet);
     // Every font of a sheet much wider than its page shrunk with it, by a little less than its
     // columns will be; a text that then overflows its cell shrinks there.

@@ -2,6 +2,7 @@
 #include "YDKPrintCutCells.h"
 #include "YDKPrintedPdfNotice.h"
 
+#include "CellPrintLayout.h"
 #include "QAxWidget.h"
 #include "RVNBaseUtils.h"
 #include "YDKConstants.h"
@@ -133,6 +134,18 @@ void YDKNestPrintDlg::loadCopy()
     m_nestControl->dynamicCall("ShowSheetLabel(int, int)", 0, 0);
     if (m_sourceControl)
         m_nestControl->dynamicCall("PrintSetTableName(QString)", m_sourceControl->dynamicCall("PrintGetTableName()"));
+    // Rows as opening the table grows them, whatever rows the tab grew before: the same content
+    // prints the same, here as on every other print road.
+    if (AxControl *cells = m_nestControl->controlObject()) {
+        const int current = m_nestControl->dynamicCall("GetCurSheet()").toInt();
+        const int sheets = m_nestControl->dynamicCall("GetTotalSheets()").toInt();
+        CellPrintLayout rows;
+        for (int s = 0; s < sheets; ++s) {
+            m_nestControl->dynamicCall("SetCurSheet(int)", s);
+            rows.growRowsToTexts(cells, s);
+        }
+        m_nestControl->dynamicCall("SetCurSheet(int)", current);
+    }
 }
 
 void YDKNestPrintDlg::buildPageView()

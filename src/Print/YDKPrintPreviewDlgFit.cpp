@@ -45,6 +45,7 @@ void YDKPrintPreviewDlg::fitSheet(QAxWidget *control, int sheet, int rows)
     if (!cellsOf(control))
         return;
     // The steps of the sheet's one print layout (CellPrintLayout::fitSheet).
+    layoutFor(control).growRowsToTexts(cellsOf(control), sheet);
     widenColumnsForText(control, sheet);
     shrinkFontsToWidth(control, sheet);
     fitSheetToPage(control, sheet, 0, rows, FitColumns | FitRows);

@@ -17,6 +17,8 @@
 #include "CellView.h"
 #include "YDKConstants.h"
 #include "YDKMessageBox.h"
+#include "YDKNestPrintDlg.h"
+#include "YDKPrintExport.h"
 #include "YDKPrintPaperFit.h"
 #include "YDKPrintPreviewDlg.h"
 #include "YDKProjectData.h"
@@ -24,6 +26,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -217,6 +220,8 @@ private slots:
     void tallSentenceKeepsRowHeights();
     void otherTextsKeepTheirScreenSize();
     void sameLengthReadingsPrintAtOneSize();
+    void catalogueAfterPasteAsAfterReopen_data();
+    void catalogueAfterPasteAsAfterReopen();
 
 private:
     // Opens the template as the program opens a new table from it, shown, and makes entry
@@ -882,6 +887,109 @@ void tst_PrintEntries::sameLengthReadingsPrintAtOneSize()
     for (auto it = printed.cbegin(); it != printed.cend(); ++it)
         sizes << QStringLiteral("%1 pt: %2").arg(it.key()).arg(it.value().join(QStringLiteral(", ")));
     QVERIFY2(printed.size() == 1, qPrintable(sizes.join(QStringLiteral("; "))));
+}
+
+void tst_PrintEntries::catalogueAfterPasteAsAfterReopen_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("打印") << QStringLiteral("print");
+    QTest::newRow("导出 PDF") << QStringLiteral("pdf");
+    QTest::newRow("套打") << QStringLiteral("nest");
+}
+
+// The catalogue's 20 entries pasted at once, as a user copies them from another program: a paste
+// grows no row (the cursor grows the rows it passes, an opening all of them), yet what prints
+// right after the paste is what prints once the table is saved and opened again, on every road:
+// the same page, pixel for pixel, every entry whole and nothing named in the question.
+void tst_PrintEntries::catalogueAfterPasteAsAfterReopen()
+{
+    QFETCH(QString, road);
+    const QString templ = QStringLiteral("demo-tpl-06");
+    open(templ);
+    QStringList lines, names;
+    for (int k = 1; k <= 20; ++k) {
+        names << QStringLiteral("钢筋原材料出厂合格证及进场复验报告（HRB400E Φ%1，第%2批）").arg(10 + k % 3 * 2).arg(k);
+        lines << QStringList {QString::number(k), names.last(), QStringLiteral("张建国"), QStringLiteral("2026-12-14"),
+            QStringLiteral("ZL-2026-%1").arg(k, 3, 10, QLatin1Char('0')), QString()}
+                     .join(QLatin1Char('\t'));
+    }
+    showntemplate::paste(m_container.get(), lines.join(QLatin1Char('\n')), 1, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(2, 23).text, names.last(), 10000);
+
+    struct Printed
+    {
+        QImage page;
+        QString text, said;
+    };
+    auto printOn = [&](const QString &name, Printed &out) {
+        const QString folder = m_dir.filePath(name);
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        CellControl::setPrintPdfFolder(folder);
+        auto unset = qScopeGuard([] { CellControl::setPrintPdfFolder(QString()); });
+        YDKMessageBoxScript boxes({int(QMessageBox::Ok), int(QMessageBox::Ok), int(QMessageBox::Ok)});
+        QAxWidget *source = m_container->getCurrentOcx();
+        if (road == QLatin1String("print")) {
+            YDKPrintPreviewDlg engine(m_path, QString(), source, nullptr);
+            engine.printFromWindow();
+        } else if (road == QLatin1String("pdf")) {
+            QCOMPARE(YDKPrintExport::exportTable(
+                         source, m_path, folder + QStringLiteral("/catalogue.pdf"), YDKPrintExport::Format::Pdf),
+                1);
+        } else {
+            YDKNestPrintDlg nest(nullptr, source, m_path, nullptr, YDKNestPrintDlg::Copy::FromSourceControl);
+            auto *chosen = cellOf(nest.nestControl());
+            for (int r = 4; r <= 23; ++r) {
+                for (int c = 1; c <= 6; ++c)
+                    chosen->userDoubleClick(c, r);
+            }
+            nest.okClick();
+        }
+        // The question before the print; the message after it names the file.
+        out.said = boxes.texts().filter(QStringLiteral("截断")).join(QLatin1Char('\n'));
+        const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = QDir(folder).filePath(pdfs.first());
+        out.page = printcheck::firstPage(pdf, 100);
+        QVERIFY(!out.page.isNull());
+        out.text = printcheck::squeezed(
+            QString::fromUtf8(printcheck::toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")})));
+    };
+    Printed pasted, reopened;
+    printOn(QStringLiteral("catalogue-%1-pasted").arg(road), pasted);
+    QVERIFY(!QTest::currentTestFailed());
+
+    {
+        YDKMessageBoxScript quiet;
+        QCOMPARE(m_container->saveTab(m_container->getCurrentIndex(), true), 1);
+    }
+    QCOMPARE(m_container->openTable(m_path, QStringLiteral("表") + templ), 1);
+    QCOMPARE(cellOf(m_container->getCurrentOcx())->workbook().sheets[0].cell(2, 23).text, names.last());
+    printOn(QStringLiteral("catalogue-%1-reopened").arg(road), reopened);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QStringList cut;
+    for (const QString &name : qAsConst(names)) {
+        if (!pasted.text.contains(printcheck::squeezed(name)))
+            cut << name;
+    }
+    QVERIFY2(cut.isEmpty(),
+        qPrintable(QStringLiteral("%1 of 20 entries not whole after the paste: %2\n%3")
+                       .arg(cut.size())
+                       .arg(cut.join(QLatin1Char(' ')), pasted.said)));
+    QVERIFY2(pasted.said.isEmpty(), qPrintable(pasted.said));
+    QCOMPARE(pasted.said, reopened.said);
+    QCOMPARE(pasted.text, reopened.text);
+    QCOMPARE(pasted.page.size(), reopened.page.size());
+    int differing = 0;
+    for (int y = 0; y < pasted.page.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(pasted.page.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(reopened.page.constScanLine(y));
+        for (int x = 0; x < pasted.page.width(); ++x)
+            differing += a[x] != b[x];
+    }
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
 }
 
 QTEST_MAIN(tst_PrintEntries)
