@@ -119,6 +119,21 @@ QString disagreement(const QString &told, const QString &cause, const QMap<QStri
     return QString();
 }
 
+// Sets or clears the immutable mark of a folder: the one thing that keeps root from writing there.
+bool markedImmutable(const QByteArray &folder, bool on)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (marked) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return marked;
+}
+
 } // namespace
 
 class tst_PdfFolderFates : public QObject
@@ -172,18 +187,7 @@ void tst_PdfFolderFates::fateDuringAPrint()
     // Root writes into a folder whatever its modes say (and a read-only remount waits for the
     // print's open file): a folder root cannot write is one with the immutable mark.
     const bool markImmutable = Fate(fate) == Fate::ReadOnly && ::geteuid() == 0;
-    const auto immutable = [&](bool on) {
-        const int fd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (marked) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        return marked;
-    };
+    const auto immutable = [&](bool on) { return markedImmutable(folderName, on); };
     const auto restore = qScopeGuard([&] {
         YDKAtomicFile::setBeforeRenameHook({});
         qputenv("YDK_PRINT_PDF_DIR", oldRoute);
@@ -372,16 +376,7 @@ void tst_PdfFolderFates::folderThatCannotBeMade()
     const auto closed = [&](bool on) {
         if (!asRoot)
             return ::chmod(parentName.constData(), on ? 0555 : 0755) == 0;
-        const int fd = ::open(parentName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        bool marked = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (marked) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            marked = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        return marked;
+        return markedImmutable(parentName, on);
     };
     const QByteArray oldRoute = qgetenv("YDK_PRINT_PDF_DIR");
     qputenv("YDK_PRINT_PDF_DIR", QFile::encodeName(folder));

@@ -6,6 +6,8 @@
 #include "CellView.h"
 #include "CllTestTable.h"
 
+#include <functional>
+
 #include <QDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -195,6 +197,30 @@ void type(CellView *view, const QString &text)
 QStringList templateFiles()
 {
     return QDir(kTemplates).entryList({QStringLiteral("*.ydk")}, QDir::Files, QDir::Name);
+}
+
+// The demo form with rows added below it, ruled or bare, each cell's input mode given by mode(the
+// added row's number from 1, column); the first added row, or 0 when the form cannot be read.
+int grownDemoSheet(CellWorkbook &grown, int rows, bool ruled, const std::function<int(int, int)> &mode)
+{
+    QByteArray document, config;
+    if (!readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config)
+        || !CellDocument::load(document, &grown))
+        return 0;
+    CellSheet &sheet = grown.sheets[0];
+    const int from = sheet.rows + 1;
+    sheet.insertRows(from, rows, false);
+    const CellBorder line {ruled ? 2 : 0, -1};
+    for (int r = from; r < from + rows; ++r) {
+        for (int c = 1; c <= sheet.cols + 1; ++c) {
+            if (c <= sheet.cols) {
+                sheet.cell(c, r).format.setInputMode(mode(r - from + 1, c));
+                sheet.setEdge(CellSheet::Horizontal, c, r + 1, line);
+            }
+            sheet.setEdge(CellSheet::Vertical, c, r, line);
+        }
+    }
+    return from;
 }
 
 } // namespace
@@ -538,23 +564,9 @@ void tst_TabStops::crossingLockedRowsReadsNoMoreOfThem()
     QFETCH(bool, ruled);
     QFETCH(bool, locked);
     QFETCH(QString, change);
-    QByteArray document, config;
     CellWorkbook grown;
-    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config));
-    QVERIFY(CellDocument::load(document, &grown));
-    CellSheet &sheet = grown.sheets[0];
-    const int from = sheet.rows + 1;
-    sheet.insertRows(from, rows, false);
-    const CellBorder line {ruled ? 2 : 0, -1};
-    for (int r = from; r < from + rows; ++r) {
-        for (int c = 1; c <= sheet.cols + 1; ++c) {
-            if (c <= sheet.cols) {
-                sheet.cell(c, r).format.setInputMode(locked ? 5 : 0);
-                sheet.setEdge(CellSheet::Horizontal, c, r + 1, line);
-            }
-            sheet.setEdge(CellSheet::Vertical, c, r, line);
-        }
-    }
+    const int from = grownDemoSheet(grown, rows, ruled, [locked](int, int) { return locked ? 5 : 0; });
+    QVERIFY(from > 0);
     Shown s;
     QVERIFY(openShown(QStringLiteral("demo-tpl-01.ydk"), s, &grown));
     const QList<QPoint> stops = expectedStops(s.book, s.config);
@@ -599,23 +611,10 @@ void tst_TabStops::pressReadsTheRowsItCrossesNotTheSheet()
 {
     QFETCH(bool, lockedFarCell);
     const int rows = 20000, every = 1000, column = 2;
-    QByteArray document, config;
     CellWorkbook grown;
-    QVERIFY(readTableFile(kTemplates + QStringLiteral("/demo-tpl-01.ydk"), document, config));
-    QVERIFY(CellDocument::load(document, &grown));
-    CellSheet &sheet = grown.sheets[0];
-    const int from = sheet.rows + 1;
-    sheet.insertRows(from, rows, false);
-    const CellBorder line {2, -1};
-    for (int r = from; r < from + rows; ++r) {
-        for (int c = 1; c <= sheet.cols + 1; ++c) {
-            if (c <= sheet.cols) {
-                sheet.cell(c, r).format.setInputMode((r - from + 1) % every == 0 && c == column ? 0 : 5);
-                sheet.setEdge(CellSheet::Horizontal, c, r + 1, line);
-            }
-            sheet.setEdge(CellSheet::Vertical, c, r, line);
-        }
-    }
+    const int from
+        = grownDemoSheet(grown, rows, true, [](int added, int c) { return added % every == 0 && c == column ? 0 : 5; });
+    QVERIFY(from > 0);
     Shown s;
     QVERIFY(openShown(QStringLiteral("demo-tpl-01.ydk"), s, &grown));
     const int cols = s.t.control->dynamicCall("GetCols(int)", 0).toInt() - 1;
