@@ -512,3 +512,32 @@ void CellControl::replayStep(Step &taken, bool undone)
     }
     m_formulasDirty = true;
 }
+
+void CellControl::holdReplayedPictures(const CellWorkbook &from)
+{
+    // Both share their rows with the history's copies: holding them costs no copy of a sheet.
+    m_replayedFrom = from;
+    m_replayedTo = m_book;
+    m_replayHolds = true;
+}
+
+void CellControl::releaseReplayedPictures()
+{
+    if (!m_replayHolds)
+        return;
+    m_replayHolds = false;
+    m_replayedFrom = CellWorkbook();
+    m_replayedTo = CellWorkbook();
+}
+
+bool CellControl::keptByReplay(int col, int row, int sheet) const
+{
+    if (!m_replayHolds || !m_foldTurn || sheet < 0 || sheet >= m_replayedFrom.sheets.size()
+        || sheet >= m_replayedTo.sheets.size())
+        return false;
+    const CellSheet &from = m_replayedFrom.sheets.at(sheet), &to = m_replayedTo.sheets.at(sheet);
+    // A sheet whose rows or columns the replay moved names other cells at the same place.
+    if (from.rows != to.rows || from.cols != to.cols || !to.isCell(col, row))
+        return false;
+    return from.cell(col, row) != to.cell(col, row);
+}
