@@ -3,6 +3,7 @@
 // it, and walked by the same rule to where it leads (as the system resolves it); any other link,
 // or one swapped in to lead elsewhere, makes nothing and writes nothing where it leads.
 #include "../../updater/downloadtask/OtherAccount.h"
+#include "AccountFolder.h"
 #include "ForkedChild.h"
 #include "TrustedFolder.h"
 
@@ -104,36 +105,28 @@ QString judgedAs(uid_t uid, gid_t gid, const QString &path, bool create, bool ow
         ::_exit(written ? 0 : 1);
     }
     ::close(ends[1]);
-    QByteArray said;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0)
-        said.append(buffer, int(n));
+    char buffer[4096];
+    const ssize_t n = child > 0 ? forkedchild::readFrom(child, ends[0], buffer, sizeof buffer) : -1;
     ::close(ends[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (child < 0 || !forkedchild::ended(child, &status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || n < 0)
         return QStringLiteral("the child failed");
-    return QString::fromUtf8(said);
+    return QString::fromUtf8(buffer, int(n));
 }
 
-// The child's own account database: the account files bound over the system's in a mount
-// namespace of its own, so the group rule reads accounts the test chose.
-bool ownAccountFiles(const QByteArray &passwd, const QByteArray &group)
-{
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount(passwd.constData(), "/etc/passwd", nullptr, MS_BIND, nullptr) == 0
-        && ::mount(group.constData(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
-}
-
-// Whether this process may bind its own account files in a mount namespace (root in a container
-// may lack the right).
+// Whether this process may bind folders in a mount namespace of its own (root in a container
+// may lack the right): /etc bound over itself in a child.
 bool canBindAccountFiles()
 {
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(ownAccountFiles("/etc/passwd", "/etc/group") ? 0 : 1);
+    if (child == 0) {
+        const bool bound = ::unshare(CLONE_NEWNS) == 0
+            && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && ::mount("/etc", "/etc", nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        ::_exit(bound ? 0 : 1);
+    }
     int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && forkedchild::ended(child, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The swap of a folder already reached: moved aside, a link to the victim's folder in its place,
@@ -172,6 +165,7 @@ private slots:
     void rootsFolderInTheSharedTemporaryFolder();
     void groupWritablePartPassesForTheUsersPrivateGroup_data();
     void groupWritablePartPassesForTheUsersPrivateGroup();
+    void accountFilesStayTheTestsWhenTheSystemReplacesItsOwn();
     void missingPartIsMadeInTheFolderHeld();
     void folderTheSystemRefusesIsToldInChinese();
     void cleanup();
@@ -669,15 +663,9 @@ void tst_TrustedFolder::groupWritablePartPassesForTheUsersPrivateGroup()
     QVERIFY(makeFolder(mine, 0775) && makeFolder(pdf, 0775));
     for (const QString &folder : {mine, pdf})
         QVERIFY(::chown(encoded(folder).constData(), user, 4242) == 0);
-    const QString accounts = base() + "/passwd";
-    const QString groupFile = base() + "/group";
-    for (const auto &file : {qMakePair(accounts, passwd), qMakePair(groupFile, groups)}) {
-        QFile out(file.first);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.second) == file.second.size());
-    }
-    const QByteArray accountsName = encoded(accounts);
-    const QByteArray groupName = encoded(groupFile);
-    const auto prepare = [&] { return ownAccountFiles(accountsName, groupName); };
+    const accountfolder::AccountFolder accounts(base() + "/etc");
+    QVERIFY(accounts.make(passwd, groups));
+    const auto prepare = [&] { return accounts.bind(); };
 
     for (const bool ownLast : {true, false}) {
         const QString said = judgedAs(user, primary, pdf, false, ownLast, prepare);
@@ -694,6 +682,66 @@ void tst_TrustedFolder::groupWritablePartPassesForTheUsersPrivateGroup()
         QVERIFY2(said.isEmpty(), qPrintable(said));
     else
         QVERIFY2(said.startsWith("“" + pdf + "”可被其所属组的用户写入"), qPrintable(said));
+}
+
+// The account folder the rows above judge with stays the child's while the system's group file
+// is replaced by a rename, as an account made meanwhile (by the test run as an ordinary user
+// beside this one) replaces it. A stand-in for /etc is played here, so the system's is not
+// touched; its other entries are reached through the account folder's links.
+void tst_TrustedFolder::accountFilesStayTheTestsWhenTheSystemReplacesItsOwn()
+{
+    if (!canBindAccountFiles())
+        QSKIP("an account database of the test's own needs mount rights");
+    const QString system = base() + "/system";
+    QVERIFY(makeFolder(system, 0755));
+    for (const QString &name : {QStringLiteral("group"), QStringLiteral("hosts")}) {
+        QFile file(system + '/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8() + " of the system\n") > 0);
+    }
+    const accountfolder::AccountFolder accounts(base() + "/etc", system);
+    QVERIFY(accounts.make("root:x:0:0:root:/root:/bin/sh\n", "builder:x:4242:\n"));
+    const QByteArray group = encoded(system + "/group");
+    const QByteArray hosts = encoded(system + "/hosts");
+
+    int bound[2], replaced[2], seen[2];
+    QVERIFY(::pipe(bound) == 0 && ::pipe(replaced) == 0 && ::pipe(seen) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        char step = accounts.bind() ? 'b' : 'x';
+        bool done = ::write(bound[1], &step, 1) == 1 && ::read(replaced[0], &step, 1) == 1;
+        char text[256];
+        size_t got = 0;
+        for (const QByteArray &path : {group, hosts}) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            const ssize_t n = fd >= 0 ? ::read(fd, text + got, sizeof text - got) : -1;
+            done = done && n > 0;
+            got += n > 0 ? size_t(n) : 0;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        done = done && ::write(seen[1], text, got) == ssize_t(got);
+        ::_exit(done ? 0 : 1);
+    }
+    ::close(bound[1]);
+    ::close(replaced[0]);
+    ::close(seen[1]);
+    char step = 0;
+    QCOMPARE(forkedchild::readFrom(child, bound[0], &step, 1), ssize_t(1));
+    QCOMPARE(step, 'b');
+    // The system's group file replaced as useradd replaces it.
+    {
+        QFile next(system + "/group.new");
+        QVERIFY(next.open(QIODevice::WriteOnly) && next.write("group of the system, with a new account\n") > 0);
+    }
+    QVERIFY(::rename(encoded(system + "/group.new").constData(), group.constData()) == 0);
+    QCOMPARE(::write(replaced[1], "r", 1), ssize_t(1));
+    char text[256];
+    const ssize_t n = forkedchild::readFrom(child, seen[0], text, sizeof text);
+    for (const int fd : {bound[0], replaced[1], seen[0]})
+        ::close(fd);
+    int status = 0;
+    QVERIFY(forkedchild::ended(child, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(QByteArray(text, int(n)), QByteArray("builder:x:4242:\nhosts of the system\n"));
 }
 
 // A part that is missing is made in the folder the walk holds: a folder above it swapped for a

@@ -3,8 +3,11 @@
 // their files there, under umask 022 and under umask 002 with the user's private group (as
 // user-private-group systems make folders), and 导出 PDF and 导出 Excel write into the shared
 // temporary folder itself. The user is an account of the test's own: this program runs again as
-// it, with the account files bound over the system's in a mount namespace of its own.
+// it, with an account folder of the test's own bound over the system's in a mount namespace of
+// its own.
 #include "../PrintFixture.h"
+
+#include "AccountFolder.h"
 
 #include "FontSubstitutions.h"
 #include "QAxWidget.h"
@@ -14,13 +17,13 @@
 #include "YDKPrintExport.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
 #include <cstring>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,10 +138,9 @@ void tst_PrintAsUser::runFolderBelowRootsFolderInTheSharedTemporaryFolder_data()
 void tst_PrintAsUser::runFolderBelowRootsFolderInTheSharedTemporaryFolder()
 {
     QFETCH(int, mask);
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty())
-        QSKIP("running as another account needs root and setpriv");
-    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+    if (::geteuid() != 0)
+        QSKIP("running as another account needs root");
+    if (QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--can-bind")}) != 0)
         QSKIP("an account database of the test's own needs mount rights");
     // The folder root made in the shared temporary folder, closed to others' writes.
     QTemporaryDir made(QStringLiteral("/tmp/ydk-printasuser-XXXXXX"));
@@ -149,15 +151,10 @@ void tst_PrintAsUser::runFolderBelowRootsFolderInTheSharedTemporaryFolder()
     QVERIFY(QDir().mkpath(run));
     QVERIFY(::chown(encoded(run).constData(), kUser, kUser) == 0);
     QVERIFY(::chmod(encoded(run).constData(), mask == 002 ? 0775 : 0755) == 0);
-    const QString accounts = made.filePath(QStringLiteral("passwd"));
-    const QString groups = made.filePath(QStringLiteral("group"));
-    const QByteArray accountLines
-        = QByteArray("root:x:0:0:root:/root:/bin/sh\nydkrun:x:4242:4242::") + encoded(run) + QByteArray(":/bin/sh\n");
-    for (const auto &file :
-        {qMakePair(accounts, accountLines), qMakePair(groups, QByteArray("root:x:0:\nydkrun:x:4242:\n"))}) {
-        QFile out(file.first);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.second) == file.second.size());
-    }
+    const accountfolder::AccountFolder accounts(made.filePath(QStringLiteral("etc")));
+    QVERIFY(accounts.make(
+        QByteArray("root:x:0:0:root:/root:/bin/sh\nydkrun:x:4242:4242::") + encoded(run) + QByteArray(":/bin/sh\n"),
+        QByteArray("root:x:0:\nydkrun:x:4242:\n")));
 
     QProcess user;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -173,12 +170,8 @@ void tst_PrintAsUser::runFolderBelowRootsFolderInTheSharedTemporaryFolder()
     user.setProcessEnvironment(environment);
     user.setProcessChannelMode(QProcess::ForwardedChannels);
     user.setWorkingDirectory(run);
-    user.start(QStringLiteral("unshare"),
-        {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
-            QStringLiteral("-c"),
-            QStringLiteral("mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/group && exec setpriv "
-                           "--reuid=4242 --regid=4242 --clear-groups -- \"$3\" --as-user \"$4\""),
-            QStringLiteral("sh"), accounts, groups, QCoreApplication::applicationFilePath(), QString::number(mask, 8)});
+    user.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--as-user"), QString::number(mask, 8), QFile::decodeName(accounts.path())});
     QVERIFY(user.waitForFinished(600000));
     QCOMPARE(user.exitStatus(), QProcess::NormalExit);
     QCOMPARE(user.exitCode(), 0);
@@ -193,7 +186,16 @@ void tst_PrintAsUser::runFolderBelowRootsFolderInTheSharedTemporaryFolder()
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--as-user") == 0) {
+    if (argc == 2 && std::strcmp(argv[1], "--can-bind") == 0)
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount("/etc", "/etc", nullptr, MS_BIND | MS_REC, nullptr) == 0
+            ? 0
+            : 1;
+    if (argc >= 4 && std::strcmp(argv[1], "--as-user") == 0) {
+        // The test's account folder over the system's, then the test's account.
+        if (!accountfolder::AccountFolder(QFile::decodeName(argv[3])).bind() || ::setgroups(0, nullptr) != 0
+            || ::setgid(kUser) != 0 || ::setuid(kUser) != 0)
+            return 3;
         ::umask(mode_t(std::strtol(argv[2], nullptr, 8)));
         // The user's own folders of the run, made as the user makes them.
         const QByteArray data = qgetenv("YDK_TEST_RUN_FOLDER");
