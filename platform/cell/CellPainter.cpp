@@ -358,12 +358,11 @@ void CellPainter::forgetShownPictures()
     m_shownBytes = 0;
 }
 
-bool CellPainter::printHidden(const CellSheet &s, int c, int r) const
+bool CellPainter::printHidden(const CellSheet &s, int c, int r, int block) const
 {
     if (m_screen || !s.isCell(c, r))
         return false;
-    const int m = s.mergeAt(c, r);
-    return m >= 0 ? s.cell(s.merges[m].c1, s.merges[m].r1).printHide : s.cell(c, r).printHide;
+    return block >= 0 ? s.cell(s.merges[block].c1, s.merges[block].r1).printHide : s.cell(c, r).printHide;
 }
 
 void CellPainter::paintCells(
@@ -745,12 +744,13 @@ void CellPainter::paintBorders(QPainter &p, const CellSheet &s, const CellGrid &
     // The edge between two cells lies on the line between them; on screen that is the first
     // cell's last pixel, where the grid is.
     const double inset = m_screen ? 1 : 0;
-    // An edge inside a merged block, or beside a print-hidden cell, leaves no ink.
+    // An edge inside a merged block, or beside a print-hidden cell, leaves no ink. The grid
+    // knows each cell's block: a sheet has thousands of edges.
     auto skip = [&](int cs1, int rs1, int c1, int r1, int cs2, int rs2, int c2, int r2) {
-        if (printHidden(s, c1, r1) || printHidden(s, c2, r2))
+        const int first = grid.blockAt(s, cs1, rs1, c1, r1), second = grid.blockAt(s, cs2, rs2, c2, r2);
+        if (printHidden(s, c1, r1, first) || printHidden(s, c2, r2, second))
             return true;
-        const int inside = grid.blockAt(s, cs2, rs2, c2, r2);
-        return inside >= 0 && inside == grid.blockAt(s, cs1, rs1, c1, r1);
+        return second >= 0 && second == first;
     };
     // Lines are collected per direction, style and colour and drawn in one go each; horizontal
     // edges go over vertical ones, so where two meet the picture is the same on every paint.

@@ -296,7 +296,8 @@ private:
     void paintCheckBox(QPainter &p, const QRectF &full, const Cell &cell);
     QRectF pictureRect(const QRectF &box, const QSize &image, const Cell &cell) const;
     const LaidText &laidOutText(const Font &font, const QString &text, QPainter &p);
-    bool printHidden(const CellSheet &s, int c, int r) const;
+    // Whether paper leaves (c, r) out; block: the merged block holding it, or -1.
+    bool printHidden(const CellSheet &s, int c, int r, int block) const;
 
     const CellWorkbook &m_book;
     const bool m_screen;

@@ -105,22 +105,26 @@ struct SurveyedRow
     int best;
 };
 
-// A text whose row needs more than the whole height the rows have between them cannot stand at
-// its size on its page, and must not take the page from the others: the needs are capped at the
-// largest height that lets every need under it be met, so such a row gives its height over the
-// cap. Its text shrinks into what is left; every other row keeps what its own text needs (as far
-// as the page holds them). Answers the cap, or -1 where every need is met (nothing changes).
+// Texts whose rows need more than the whole height the rows have between them (one row that
+// alone needs more, or many rows grown as the opening grows them) cannot all stand at their size
+// on the page, and the tallest must not take the page from the others: the needs are capped at
+// the largest height that lets every need under it be met, so the tallest rows give their height
+// over the cap and their texts shrink into what is left. Filled from the top instead, the last
+// rows of a form (its signatures and dates) would be left with nothing. Answers the cap, or -1
+// where every need is met (nothing changes).
 int capRowsOverPage(QVector<SurveyedRow> &survey)
 {
-    long long room = 0;
+    long long room = 0, asked = 0;
     QVector<int> needs;
     for (SurveyedRow &row : survey) {
         row.best = row.need;
         room += row.current;
-        if (!row.blank)
+        if (!row.blank) {
             needs.append(row.need);
+            asked += row.need;
+        }
     }
-    if (std::none_of(needs.cbegin(), needs.cend(), [room](int need) { return need > room; }))
+    if (asked <= room)
         return -1;
     // The cap: the largest height c with the sum of min(need, c) within room.
     std::sort(needs.begin(), needs.end());
@@ -226,8 +230,9 @@ void CellPrintLayout::growRowsToTexts(AxControl *control, int sheet)
     const QVector<int> states
         = ax(control, "GetCellTextStates(int, int, int, int, int)", 1, 1, width, rows - 1, sheet).value<QVector<int>>();
     const bool batched = states.size() == width * (rows - 1);
-    QVector<int> grown(rows, 0); // each row's height once grown, pixels
-    long long total = 0;
+    // Grown however tall the rows come out, as the opening grows them: the print of a table
+    // must not depend on whether it was opened again since a paste. The page is shared among
+    // the rows after this.
     for (int r = 1; r < rows; ++r) {
         bool text = false, picture = false;
         for (int c = 1; c < cols && !picture; ++c) {
@@ -246,18 +251,11 @@ void CellPrintLayout::growRowsToTexts(AxControl *control, int sheet)
             picture = state & CellTextStates::Picture;
             text = text || ((state & CellTextStates::NotEmpty) && !(state & CellTextStates::CheckCell));
         }
-        grown[r] = rowHeight(control, 1, r, sheet);
-        if (text && !picture)
-            grown[r] = std::max(grown[r], call(control, "GetRowBestHeight(int)", r));
-        total += grown[r];
-    }
-    // A sheet that grown would be taller than its page keeps its rows: the page could not give
-    // them those heights, and the height balancing shares the page among its texts as they are.
-    if (total > printableHeight(control) * 96.0 / 254.0)
-        return;
-    for (int r = 1; r < rows; ++r) {
-        if (grown[r] != rowHeight(control, 1, r, sheet))
-            onBoth(control, "SetRowHeight(int, int, int, int)", 1, grown[r], r, sheet);
+        if (!text || picture)
+            continue;
+        const int best = call(control, "GetRowBestHeight(int)", r);
+        if (best > rowHeight(control, 1, r, sheet))
+            onBoth(control, "SetRowHeight(int, int, int, int)", 1, best, r, sheet);
     }
 }
 

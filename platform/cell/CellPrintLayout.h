@@ -33,8 +33,7 @@ public:
     void fitSheet(AxControl *control, int sheet, int rows, bool moveImages);
     // Each row holding a text and no picture grown to the height its texts ask, as opening a table
     // grows it: a paste grows no row and the cursor only the rows it passes, so without this
-    // step what a print gives a row would depend on what was done before in the session. A sheet
-    // that grown would be taller than its page keeps its rows.
+    // step what a print gives a row would depend on what was done before in the session.
     void growRowsToTexts(AxControl *control, int sheet);
     // Columns widened for their texts, each measured on one line. The sheet grows no wider than
     // lets every value that stands whole at the least printed size still stand so. A text or a

@@ -285,6 +285,8 @@ void tst_CellPrint::renderedPage_data()
     QTest::newRow("lines 0") << 0 << 0 << false << false << true << true;
     QTest::newRow("single colour") << 1 << 1 << false << true << false << true;
     QTest::newRow("print-hidden cell") << 1 << 0 << true << false << false << false;
+    // The cell is the right part of a block whose first cell paper leaves out: so is the block.
+    QTest::newRow("block whose first cell is print-hidden") << 1 << 0 << false << false << false << false;
 }
 
 // One bordered, red-filled cell with black text at (2, 2); columns and rows are wide enough to
@@ -308,6 +310,10 @@ void tst_CellPrint::renderedPage()
     cell.text = QStringLiteral("WWW");
     cell.format.backColor = 0;
     cell.printHide = hidden;
+    if (QByteArray(QTest::currentDataTag()).startsWith("block")) {
+        s.merges.append({1, 2, 2, 2});
+        s.cell(1, 2).printHide = true;
+    }
     for (int side = 0; side < 2; ++side) {
         s.setEdge(CellSheet::Vertical, 2 + side, 2, {4, -1});
         s.setEdge(CellSheet::Horizontal, 2, 2 + side, {4, -1});

@@ -284,8 +284,12 @@ void tst_PageFitting::balanceRows_data()
 
     QTest::newRow("blank row gives to the rows around it")
         << QVector<int> {20, 30, 22, 26} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {26, 20, 26, 26};
-    QTest::newRow("more shortfall than spare: every giver gives all")
-        << QVector<int> {20, 4, 22, 29} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {26, 0, 23, 26};
+    // Short of what all the texts need, every row is capped alike: filled from the top, the last
+    // rows of a form (its signatures and dates) would be left with nothing.
+    QTest::newRow("more shortfall than spare: every row capped alike")
+        << QVector<int> {20, 4, 22, 29} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {25, 0, 25, 25};
+    QTest::newRow("more shortfall than spare, many rows: the last keep their share") << QVector<int> {
+        40, 20, 20, 20, 20, 20} << QVector<int> {1, 1, 1, 1, 1, 1} << 0 << QVector<int> {25, 23, 23, 23, 23, 23};
     QTest::newRow("the last content row takes part")
         << QVector<int> {26, 30, 26, 20} << QVector<int> {1, 0, 1, 1} << 0 << QVector<int> {26, 24, 26, 26};
     QTest::newRow("a picture in the last content column keeps its row out")

@@ -892,23 +892,32 @@ void tst_PrintEntries::sameLengthReadingsPrintAtOneSize()
 void tst_PrintEntries::catalogueAfterPasteAsAfterReopen_data()
 {
     QTest::addColumn<QString>("road");
-    QTest::newRow("打印") << QStringLiteral("print");
-    QTest::newRow("导出 PDF") << QStringLiteral("pdf");
-    QTest::newRow("套打") << QStringLiteral("nest");
+    QTest::addColumn<int>("repeats"); // how many times each entry's name is said over
+    for (const int repeats : {1, 4}) {
+        const char *length = repeats == 1 ? "" : ", entries taller grown than the page";
+        QTest::addRow("打印%s", length) << QStringLiteral("print") << repeats;
+        QTest::addRow("导出 PDF%s", length) << QStringLiteral("pdf") << repeats;
+        QTest::addRow("套打%s", length) << QStringLiteral("nest") << repeats;
+    }
 }
 
 // The catalogue's 20 entries pasted at once, as a user copies them from another program: a paste
 // grows no row (the cursor grows the rows it passes, an opening all of them), yet what prints
 // right after the paste is what prints once the table is saved and opened again, on every road:
-// the same page, pixel for pixel, every entry whole and nothing named in the question.
+// the same page, pixel for pixel, every entry whole and nothing named in the question. Entries
+// whose rows grown would be taller than the page print the same page on both too.
 void tst_PrintEntries::catalogueAfterPasteAsAfterReopen()
 {
     QFETCH(QString, road);
+    QFETCH(int, repeats);
     const QString templ = QStringLiteral("demo-tpl-06");
     open(templ);
     QStringList lines, names;
     for (int k = 1; k <= 20; ++k) {
-        names << QStringLiteral("钢筋原材料出厂合格证及进场复验报告（HRB400E Φ%1，第%2批）").arg(10 + k % 3 * 2).arg(k);
+        names << QStringLiteral("钢筋原材料出厂合格证及进场复验报告（HRB400E Φ%1，第%2批）")
+                     .arg(10 + k % 3 * 2)
+                     .arg(k)
+                     .repeated(repeats);
         lines << QStringList {QString::number(k), names.last(), QStringLiteral("张建国"), QStringLiteral("2026-12-14"),
             QStringLiteral("ZL-2026-%1").arg(k, 3, 10, QLatin1Char('0')), QString()}
                      .join(QLatin1Char('\t'));
@@ -970,7 +979,7 @@ void tst_PrintEntries::catalogueAfterPasteAsAfterReopen()
     QVERIFY(!QTest::currentTestFailed());
 
     QStringList cut;
-    for (const QString &name : qAsConst(names)) {
+    for (const QString &name : repeats == 1 ? qAsConst(names) : QStringList()) {
         if (!pasted.text.contains(printcheck::squeezed(name)))
             cut << name;
     }
@@ -978,7 +987,8 @@ void tst_PrintEntries::catalogueAfterPasteAsAfterReopen()
         qPrintable(QStringLiteral("%1 of 20 entries not whole after the paste: %2\n%3")
                        .arg(cut.size())
                        .arg(cut.join(QLatin1Char(' ')), pasted.said)));
-    QVERIFY2(pasted.said.isEmpty(), qPrintable(pasted.said));
+    if (repeats == 1)
+        QVERIFY2(pasted.said.isEmpty(), qPrintable(pasted.said));
     QCOMPARE(pasted.said, reopened.said);
     QCOMPARE(pasted.text, reopened.text);
     QCOMPARE(pasted.page.size(), reopened.page.size());

@@ -172,9 +172,12 @@ void tst_ScreenPaper::sameLines()
             screenHeight += view->shownRowPx(r);
         }
         QVERIFY(paperHeight > 0 && screenHeight > 0);
+        // Each row is shown in whole tenths and pixels of its own, so a row that takes most of the
+        // sheet carries in its share what the rounding of all the others added up to: half a
+        // percent of it, at least a pixel.
         for (int r : qAsConst(shared)) {
             const double onPaper = (pages.rowOffset(r + 1) - pages.rowOffset(r)) / paperHeight * screenHeight;
-            QVERIFY2(std::abs(view->shownRowPx(r) - onPaper) <= 1.0,
+            QVERIFY2(std::abs(view->shownRowPx(r) - onPaper) <= std::max(1.0, onPaper * 0.005),
                 qPrintable(QStringLiteral("%1 row %2: %3 px on screen, paper's share %4 px")
                                .arg(sheet.label)
                                .arg(r)
