@@ -369,10 +369,39 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
     // even on a page of its own. Widening for it would only shrink every other cell of the page
     // (down to nothing for a text thousands of characters long): a value alone prints "###" and a
     // text breaks into lines, or is cut, in its own cell.
-    auto growth = [&](const QString &text, const Facts &f, double asked, double room) {
-        if (leastWidth(cellDisplayText(text), f) >= page)
+    // A value alone asks the width it prints whole in once the page is scaled to the sheet: at
+    // the least size, its block's share of the page must hold it, and no other cell's text may
+    // fall below the least size for it (other values are kept whole by the room). Widened short
+    // of that it would print "###" all the same, and every other cell would have shrunk for
+    // nothing: it asks nothing then.
+    double smallestText = -1; // the smallest size of a text that is no value alone, asked once
+    auto smallest = [&] {
+        if (smallestText < 0) {
+            smallestText = std::numeric_limits<double>::infinity();
+            for (int r = 1; r <= rows; ++r) {
+                for (int c = 1; c <= cols; ++c) {
+                    const QString text = texts.value((r - 1) * cols + (c - 1));
+                    if (!text.isEmpty() && !celltext::isOneValue(text))
+                        smallestText = std::min(smallestText, factsOf(c, r).size);
+                }
+            }
+        }
+        return smallestText;
+    };
+    auto growth = [&](const QString &text, const Facts &f, double asked, double room, long long width) {
+        const double least = leastWidth(cellDisplayText(text), f);
+        if (least >= page)
             return 0.0;
-        return std::min(asked, std::floor(room));
+        if (!celltext::isOneValue(text))
+            return std::min(asked, std::floor(room));
+        const double others = double(sheetWidth() - width);
+        const double whole = std::max(least, least * others / (page - least));
+        const double grown = std::min(std::max(asked, std::ceil(whole) - double(width)), std::floor(room));
+        const double sheet = others + double(width) + grown;
+        const double scale = sheet > page ? page / sheet : 1.0;
+        if (double(width) + grown < whole || (smallest() > 0 && smallest() * scale < CellPainter::PaperFloorPoints))
+            return 0.0;
+        return grown;
     };
     double room = -1; // not asked yet
     for (int r = 1; r <= rows && (room < 0 || room >= 1); ++r) {
@@ -390,7 +419,7 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
                 continue;
             if (room < 0)
                 room = std::max(valueRoom(), 0.0);
-            const double grown = growth(text, f, double(need - width), room);
+            const double grown = growth(text, f, double(need - width), room, width);
             if (grown < 1)
                 continue;
             room -= grown;

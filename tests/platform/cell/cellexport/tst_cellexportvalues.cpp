@@ -221,7 +221,10 @@ static const QStringList &cutTexts()
             + QStringLiteral("钢筋间距及保护层厚度均按设计要求逐项检验，各处绑扎牢固，无松动变形；")
                   .repeated(20)
                   .left(598),
-        QStringLiteral("丙：保护层垫块间距均匀，绑扎牢固，监理旁站验收合格")};
+        // Longer than the page holds in its column: its row grows before the print, as the
+        // table's opening grows it, up to the cap the page gives.
+        QStringLiteral("丙：")
+            + QStringLiteral("保护层垫块间距均匀，绑扎牢固，监理旁站验收合格；").repeated(30).left(598)};
     return texts;
 }
 

@@ -422,9 +422,10 @@ void tst_PrintEntries::hashesAlikeOnPaperAndInReaders_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expectedHashes"); // values paper prints as "###"
+    // 13800000019 cannot stand whole in the width the lot's readings let the sheet grow: it
+    // takes none of it, and 1234567.89 beside it stands whole.
     QTest::newRow("lot, a line pasted into 长、宽") << "demo-tpl-01"
-                                                    << "paste" << kPastedLine << 3;
-    // The number widens its column only as far as the lot's readings let the sheet grow.
+                                                    << "paste" << kPastedLine << 2;
     QTest::newRow("lot, 13800000019 typed") << "demo-tpl-01"
                                             << "type" << kLong << 1;
     QTest::newRow("original record, values in 8 mm cells") << QString() << QString() << QString() << 2;
@@ -785,7 +786,7 @@ void tst_PrintEntries::tallSentenceKeepsRowHeights()
     QVERIFY2(corner > 4, "the screen does not mark the cut remark");
 }
 
-// 13800000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
+// 138000019 typed with real keys into the lot's first 长、宽 cell: paper widens that column,
 // breaks the labels above it into longer lines and shrinks every other column and the font step,
 // but the screen keeps its columns, so every other text keeps the size it was shown at (the two
 // labels above once showed at half size, every other text a little smaller). Only a row paper
@@ -809,11 +810,14 @@ void tst_PrintEntries::otherTextsKeepTheirScreenSize()
     const QHash<quint64, double> before = view()->shownTextSizes();
     const QVector<int> rowsBefore = rowHeights();
     const CellWorkbook paperBefore = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
-    enter(QStringLiteral("type"), kLong, column, row);
+    // Short enough to stand whole in the width the lot's readings let the sheet grow.
+    enter(QStringLiteral("type"), QStringLiteral("138000019"), column, row);
     QTRY_VERIFY_WITH_TIMEOUT(view()->paperVerdictsCurrent(), 10000);
     const QHash<quint64, double> after = view()->shownTextSizes();
     const QVector<int> rowsAfter = rowHeights();
-    // Paper did give the number's column more of the page.
+    // Paper did give the number's column more of the page, and prints it whole there.
+    const CellPaperLayout paperLayout = CellPrintLayout::layOut(cellOf(m_container->getCurrentOcx())->workbook(), 0);
+    QCOMPARE(paperLayout.texts.value(CellPainter::cellKey(column, row)).verdict, int(CellPainter::PrintsWhole));
     const CellWorkbook paperAfter = CellPrintLayout::fittedCopy(cellOf(m_container->getCurrentOcx())->workbook(), 0);
     QVERIFY2(paperAfter.sheets[0].colWidths[column] > paperBefore.sheets[0].colWidths[column] + 20,
         qPrintable(QStringLiteral("%1 -> %2")

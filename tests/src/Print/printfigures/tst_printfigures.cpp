@@ -204,7 +204,7 @@ void tst_PrintFigures::readmeFiguresAsPrinted()
             "prints its title at ([0-9.]+) pt and its numbers at ([0-9.]+) to ([0-9.]+) pt on paper; the workbook "
             "writes the name at ([0-9.]+) pt, the office suite prints it there, the title at ([0-9.]+) pt and every "
             "other text at ([0-9.]+) to ([0-9.]+) pt\\. With its 88 readings filled in, a 14-digit one among them, "
-            "paper prints the title at ([0-9.]+) pt, (\\d+) values as \"###\" and the numbers at ([0-9.]+) to "
+            "paper prints the title at ([0-9.]+) pt, (\\d+) values? as \"###\" and the numbers at ([0-9.]+) to "
             "([0-9.]+) pt"))
                                              .match(readme);
     QVERIFY2(said.hasMatch(), "README's sentence on the demo lot's figures is not found");

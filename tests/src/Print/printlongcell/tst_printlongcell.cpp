@@ -2,13 +2,14 @@
 // 12 mm, labels "记录 1" to "记录 8" down the first) printed on every road out of the program: 打印
 // (the engine's print with its question), 导出 PDF and 套打 (the labels and the long cell chosen),
 // each to a PDF read back with pdftotext. Every label prints on paper whatever the long cell holds;
-// a value alone too long for its cell prints "###" unnamed and leaves every other text where and
-// at the size it prints beside an empty cell; a long text prints its beginning, named in the
-// question before the print.
+// a value alone too long for its cell prints whole, no other text below the least size for it, or
+// "###" unnamed, leaving every other text where and at the size it prints beside an empty cell;
+// a long text prints its beginning, named in the question before the print.
 #include "../PrintCheck.h"
 
 #include "CellControl.h"
 #include "CellDocument.h"
+#include "CellPainter.h"
 #include "FontSubstitutions.h"
 #include "QAxWidget.h"
 #include "YDKMessageBox.h"
@@ -108,9 +109,11 @@ void tst_PrintLongCell::everyLabelOnPaper_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("value"); // a value alone: "###" and unnamed; else cut and named
     for (Road road : {Road::Print, Road::ExportPdf, Road::NestPrint}) {
-        // From where the labels once printed cut (2 000 digits) to where they went (12 000 full-width,
-        // 20 000 ASCII) and on to the most a cell holds.
-        for (int length : {1000, 2000, 12000, 20000, 32767, 100000}) {
+        // From values that stand whole once their column is widened (60 ASCII digits), through
+        // those that would take the labels below the least size for it (100), to where the
+        // labels once printed cut (2 000 digits) and where they went (12 000 full-width, 20 000
+        // ASCII), and on to the most a cell holds.
+        for (int length : {60, 100, 140, 1000, 2000, 12000, 20000, 32767, 100000}) {
             QTest::addRow("%s, %d ASCII digits", roadName(road), length)
                 << road << 3 << repeated(QStringLiteral("1234567890"), length) << true;
             QTest::addRow("%s, %d full-width digits", roadName(road), length)
@@ -204,14 +207,25 @@ void tst_PrintLongCell::everyLabelOnPaper()
         QVERIFY2(printed.contains(text.left(4)), qPrintable(printed.left(200)));
         return;
     }
-    QVERIFY2(printed.contains(QStringLiteral("###")), qPrintable(printed.left(200)));
     QVERIFY2(!got.said.contains(named), qPrintable(got.said.left(400)));
+    const QVector<printcheck::SizedRun> after = printcheck::readFineSizes(got.pdf);
+    if (printed.contains(text)) {
+        // Whole, its column widened: no other text went below the least size for it.
+        QStringList small;
+        for (const printcheck::SizedRun &run : after) {
+            if (run.points < CellPainter::PaperFloorPoints - 0.05)
+                small << QStringLiteral("(%1, %2) at %3 pt").arg(run.at.x()).arg(run.at.y()).arg(run.points);
+        }
+        QVERIFY2(
+            small.isEmpty(), qPrintable(QStringLiteral("below the least size: ") + small.join(QStringLiteral(", "))));
+        return;
+    }
+    QVERIFY2(printed.contains(QStringLiteral("###")), qPrintable(printed.left(200)));
     // The page is the one printed beside an empty cell, "###" added: every label where and at the
     // size it printed there.
     const Printed alone = printOn(road, column, QString(), QStringLiteral("alone-%1").arg(QTest::currentDataTag()));
     QVERIFY(!alone.pdf.isEmpty());
     const QVector<printcheck::SizedRun> before = printcheck::readFineSizes(alone.pdf);
-    const QVector<printcheck::SizedRun> after = printcheck::readFineSizes(got.pdf);
     QVERIFY(!before.isEmpty());
     QStringList moved;
     for (const printcheck::SizedRun &run : before) {
