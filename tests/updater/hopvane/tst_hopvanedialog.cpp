@@ -10,16 +10,18 @@
 #include "WinGdi.h"
 #include "WindowSetup.h"
 
+#include "ForkedChild.h"
+
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -470,35 +472,46 @@ void tst_HopvaneDialog::longPathsShowWholeInTheBox()
 }
 
 // A hidden run never interrupts the user: a skin that cannot be built ends the run with 0 and
-// no box (a box would wait for an answer here, and the child would be killed as hanging).
+// no box (a box would wait for an answer here, and the run would be killed as hanging). The run
+// is this program started again in a role of its own, not a fork of the threaded test.
 void tst_HopvaneDialog::brokenSkinInHiddenRunEndsQuietly()
 {
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        UpdateParams params;
-        params.hide = true;
-        auto *dialog = new BrokenSkinDlg(params);
-        dialog->Create(nullptr, L"Hopvane", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0);
-        std::_Exit(3); // the window was built after all
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hidden-broken-skin")});
+    QVERIFY(run.waitForStarted());
+    if (!run.waitForFinished(forkedchild::kCeilingMs)) {
+        run.kill();
+        run.waitForFinished();
+        QFAIL("the hidden run waited on a box");
     }
-    int status = 0;
-    QElapsedTimer waited;
-    waited.start();
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (waited.elapsed() > 10000) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            QFAIL("the hidden run waited on a box");
-        }
-        QThread::msleep(20);
-    }
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.exitCode(), 0);
 }
+
+namespace {
+
+// The role: the hidden run's window built from a skin that is missing.
+int hiddenRunWithBrokenSkin(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    platform::windows::useTestFont(true);
+    platform::windows::setVirtualScreen(RECT {0, 0, 1024, 768}, RECT {0, 0, 1024, 728});
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    registerSkinResource();
+    UpdateParams params;
+    params.hide = true;
+    auto *dialog = new BrokenSkinDlg(params);
+    dialog->Create(nullptr, L"Hopvane", WS_OVERLAPPEDWINDOW, WS_EX_NOACTIVATE, 0, 0, 0, 0);
+    return 3; // the window was built after all
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--hidden-broken-skin") == 0)
+        return hiddenRunWithBrokenSkin(argc, argv);
     QGuiApplication app(argc, argv);
     tst_HopvaneDialog test;
     return QTest::qExec(&test, argc, argv);
