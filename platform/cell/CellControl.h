@@ -46,6 +46,8 @@ public:
     {
         return bestHeight(row, true, heightLimit, cutCols);
     }
+    // What GetRowBestHeight answers for a row of the current sheet, without the call's dispatch.
+    int rowBestHeight(int row) const { return bestHeight(row); }
     // Every font of the first rows and cols of a sheet set to its size in that sheet of sizes (this
     // control when null) times factor, as GetCellFontSize and SetCellFontSize cell by cell would.
     void scaleFontSizes(int sheet, int rows, int cols, double factor, const CellControl *sizes = nullptr);

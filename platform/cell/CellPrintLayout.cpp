@@ -230,6 +230,7 @@ void CellPrintLayout::growRowsToTexts(AxControl *control, int sheet)
     const QVector<int> states
         = ax(control, "GetCellTextStates(int, int, int, int, int)", 1, 1, width, rows - 1, sheet).value<QVector<int>>();
     const bool batched = states.size() == width * (rows - 1);
+    const auto *cells = dynamic_cast<const CellControl *>(control);
     // Grown however tall the rows come out, as the opening grows them: the print of a table
     // must not depend on whether it was opened again since a paste. The page is shared among
     // the rows after this.
@@ -253,7 +254,8 @@ void CellPrintLayout::growRowsToTexts(AxControl *control, int sheet)
         }
         if (!text || picture)
             continue;
-        const int best = call(control, "GetRowBestHeight(int)", r);
+        // Our own control is asked directly: a table holds hundreds of rows.
+        const int best = cells ? cells->rowBestHeight(r) : call(control, "GetRowBestHeight(int)", r);
         if (best > rowHeight(control, 1, r, sheet))
             onBoth(control, "SetRowHeight(int, int, int, int)", 1, best, r, sheet);
     }
@@ -301,11 +303,18 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
         return f;
     };
     QHash<int, QString> families;
-    auto familyOf = [&](int font) {
-        auto family = families.find(font);
-        if (family == families.end())
-            family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
-        return *family;
+    // Neighbouring cells mostly share a font: the last one asked is kept at hand.
+    int lastFont = std::numeric_limits<int>::min();
+    QString lastFamily;
+    auto familyOf = [&](int font) -> const QString & {
+        if (font != lastFont) {
+            auto family = families.find(font);
+            if (family == families.end())
+                family = families.insert(font, ax(control, "GetFontName(int)", font).toString());
+            lastFont = font;
+            lastFamily = *family;
+        }
+        return lastFamily;
     };
     // A text's advance in pixels; a number's summed from its characters' where the font allows.
     auto advanceOf = [&](const QString &text, int font, double points, bool bold, bool italic) {
