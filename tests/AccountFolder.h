@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <sched.h>
@@ -49,7 +50,12 @@ public:
         for (const QString &name : entries) {
             if (name == QLatin1String("passwd") || name == QLatin1String("group") || name == QLatin1String(".system"))
                 continue;
-            if (!QFile::link(over + QStringLiteral("/.system/") + name, folder + QLatin1Char('/') + name))
+            // A link of the system's own is followed from where it stands, since a relative
+            // one would lead elsewhere from the account folder.
+            const QFileInfo entry(over + QLatin1Char('/') + name);
+            const QString target
+                = entry.isSymLink() ? entry.symLinkTarget() : over + QStringLiteral("/.system/") + name;
+            if (!QFile::link(target, folder + QLatin1Char('/') + name))
                 return false;
         }
         return true;
