@@ -170,7 +170,15 @@ Value valueOf(const Cell &cell)
     if (cell.hasNumber || !cell.formula.isEmpty()) {
         const NumberShape shape = numberShape(cell.text);
         bool ok = false;
-        const double parsed = shape.number ? cell.text.toDouble(&ok) : 0;
+        double parsed = 0;
+        // Plain digits of a length a double holds always read as one: a cell that keeps its
+        // number is spared the parse, which costs more than the rest of the cell's writing.
+        if (shape.number && cell.hasNumber && !shape.exponent && shape.digits < 300) {
+            ok = true;
+            parsed = cell.number;
+        } else if (shape.number) {
+            parsed = cell.text.toDouble(&ok);
+        }
         if (ok && std::isfinite(parsed)) {
             v.kind = Value::Number;
             v.number = cell.hasNumber ? cell.number : parsed;
