@@ -136,6 +136,27 @@ NumberShape numberShape(const QString &text)
     return shape;
 }
 
+// The double plain digits spell ("-12.50"), read directly where all of them fit a double's
+// mantissa: their integer and the power of ten are both exact, so their quotient is the correctly
+// rounded value a full parse gives. Longer digits and exponents are left to the parse.
+bool readShortDigits(const QString &text, const NumberShape &shape, double *value)
+{
+    if (!shape.number || shape.exponent || shape.digits > 15)
+        return false;
+    static const double tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    long long mantissa = 0;
+    bool negative = false;
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('-'))
+            negative = true;
+        else if (ch != QLatin1Char('.'))
+            mantissa = mantissa * 10 + (ch.unicode() - '0');
+    }
+    const double read = double(mantissa) / tens[shape.decimals];
+    *value = negative ? -read : read;
+    return true;
+}
+
 // A text the program wrote for a number it accepted (a measured value, a numeric input, a count):
 // plain decimal digits as a reader shows them again, with the decimals kept in the format. Codes
 // stay texts: a leading zero ("007"), a sign or exponent a reader would drop ("+5", "1e5"), a
@@ -143,9 +164,9 @@ NumberShape numberShape(const QString &text)
 bool plainNumber(const QString &text, double *number, QString *format)
 {
     const NumberShape shape = numberShape(text);
-    if (!shape.number || shape.exponent || shape.leadingZero || shape.digits > 15)
+    double parsed = 0;
+    if (shape.leadingZero || !readShortDigits(text, shape, &parsed))
         return false;
-    const double parsed = text.toDouble();
     if (parsed == 0 && text.startsWith(QLatin1Char('-')))
         return false;
     *number = parsed;
@@ -176,6 +197,8 @@ Value valueOf(const Cell &cell)
         if (shape.number && cell.hasNumber && !shape.exponent && shape.digits < 300) {
             ok = true;
             parsed = cell.number;
+        } else if (readShortDigits(cell.text, shape, &parsed)) {
+            ok = true;
         } else if (shape.number) {
             parsed = cell.text.toDouble(&ok);
         }
