@@ -406,8 +406,8 @@ void CellPrintLayout::widenColumnsForText(AxControl *control, int sheet)
         const double others = double(sheetWidth() - width);
         const double whole = std::max(least, least * others / (page - least));
         const double grown = std::min(std::max(asked, std::ceil(whole) - double(width)), std::floor(room));
-        const double sheet = others + double(width) + grown;
-        const double scale = sheet > page ? page / sheet : 1.0;
+        const double widened = others + double(width) + grown;
+        const double scale = widened > page ? page / widened : 1.0;
         if (double(width) + grown < whole || (smallest() > 0 && smallest() * scale < CellPainter::PaperFloorPoints))
             return 0.0;
         return grown;
