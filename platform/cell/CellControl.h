@@ -69,6 +69,9 @@ public:
     // Replaces the workbook as a successful load would (fixtures, the document builder).
     void setWorkbook(CellWorkbook book);
     int undoDepth() const { return m_undo.size(); }
+    // Whether the present event-loop turn still holds changes together: an undo step open for
+    // them, or an undo's replay the handlers follow. Both end on a 0 ms timer.
+    bool turnPending() const { return m_batchOpen || m_foldTurn; }
 
     // One dynamicCall, or one event raised (event = true: args before and after the handlers).
     struct CallRecord

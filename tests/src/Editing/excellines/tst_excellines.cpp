@@ -3,6 +3,7 @@
 #include "EditBench.h"
 #include "Registry.h"
 #include "RibbonGroup.h"
+#include "TurnEnd.h"
 #include "WhenShown.h"
 #include "YDKCellInsertImgWidget.h"
 #include "YDKDialog.h"
@@ -391,7 +392,7 @@ void tst_ExcelLines::struckReadingUndoneWhole()
     const QPoint cell(7, 10);
     YDKExcelEdit *edit = m_bench->edit.get();
     CellControl *control = m_bench->cell();
-    auto endTurn = [] { QTest::qWait(5); };
+    auto endTurn = [control] { QVERIFY(turnend::ended(control)); };
     auto text = [&] { return m_bench->call("GetCellString(int, int, int)", {cell.x(), cell.y(), kSheet}).toString(); };
     QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cellRect(cell.x(), cell.y()).center());
     endTurn();

@@ -8,6 +8,7 @@
 #include "CllShownTable.h"
 #include "CllTestTable.h"
 #include "ProgramFolder.h"
+#include "TurnEnd.h"
 #include "WhenShown.h"
 #include "YDKConclusionOptions.h"
 #include "YDKMessageBox.h"
@@ -357,7 +358,7 @@ void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
     Table t = openLibraryTable();
     QVERIFY(t.controller);
     t.control->dynamicCall("EnableUndo(int)", 1);
-    QTest::qWait(5);
+    QVERIFY(turnend::ended(t.cell()));
     const QString before7 = t.text(7, 13), before8 = t.text(8, 13), before9 = t.text(9, 13);
     ShownMessages shown;
     for (const QString &action : actions.split(QLatin1Char('|'))) {
@@ -386,7 +387,7 @@ void tst_CllMeasuredCounts::otherRoadsThanTypingKeepTheCounts()
         } else {
             QFAIL(qPrintable(action));
         }
-        QTest::qWait(5); // each action in a turn of its own, as a person's
+        QVERIFY(turnend::ended(t.cell())); // each action in a turn of its own, as a person's
     }
     for (const QString &expected : cells) {
         const QStringList c = expected.split(QLatin1Char(' '));
@@ -432,13 +433,13 @@ void tst_CllMeasuredCounts::oneActionIsFollowedOnce()
     auto paste = [&] {
         t.cell()->userClick(7, 10, 1);
         t.cell()->userPaste();
-        QTest::qWait(5);
+        QVERIFY(turnend::ended(t.cell()));
     };
     if (action == QLatin1String("undo") || action == QLatin1String("redo"))
         paste();
     if (action == QLatin1String("redo")) {
         t.cell()->userUndo();
-        QTest::qWait(5);
+        QVERIFY(turnend::ended(t.cell()));
     }
     if (action == QLatin1String("delete") || action == QLatin1String("cut"))
         t.cell()->userSelect(7, 10, 14, 19);
@@ -564,7 +565,7 @@ void tst_CllMeasuredCounts::pasteRefusalNamesEveryRefusedCell()
         t.control->dynamicCall("SetCellInput(int, int, int, int)", cell.x(), cell.y(), 0, 5);
     CellView *view = showTable(t);
     QVERIFY(view);
-    QTest::qWait(5); // the load's own changes end with their turn
+    QVERIFY(turnend::ended(t.cell())); // the load's own changes end with their turn
     const CellWorkbook before = t.cell()->workbook();
     const QMap<QPoint, QString> texts = allTexts(t);
     const int steps = t.cell()->undoDepth();
@@ -628,13 +629,13 @@ void tst_CllMeasuredCounts::pasteRefusalNamesEveryValue()
     QVERIFY(t.controller);
     CellView *view = showTable(t);
     QVERIFY(view);
-    QTest::qWait(5); // the load's own changes end with their turn
+    QVERIFY(turnend::ended(t.cell())); // the load's own changes end with their turn
     const QMap<QPoint, QString> texts = allTexts(t);
     QGuiApplication::clipboard()->setText(values.join(QLatin1Char('\t')) + QStringLiteral("\r\n"));
     ShownMessages shown;
     QVERIFY(clickCell(view, {column, 10}));
     QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
-    QTest::qWait(5);
+    QVERIFY(turnend::ended(t.cell()));
     QCOMPARE(shown.texts, QStringList {(lines + QStringList {QStringLiteral("没有粘贴。")}).join(QLatin1Char('\n'))});
     QVERIFY(allTexts(t) == texts);
     t.control->hide();
@@ -648,7 +649,7 @@ void tst_CllMeasuredCounts::longPasteRefusalScrolls()
     QVERIFY(t.controller);
     CellView *view = showTable(t);
     QVERIFY(view);
-    QTest::qWait(5); // the load's own changes end with their turn
+    QVERIFY(turnend::ended(t.cell())); // the load's own changes end with their turn
     const QMap<QPoint, QString> texts = allTexts(t);
     QStringList rows, lines;
     for (int r = 10; r <= 19; ++r) {

@@ -11,6 +11,7 @@
 #include "CellView.h"
 #include "CllShownTable.h"
 #include "CllTestTable.h"
+#include "TurnEnd.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -248,7 +249,7 @@ void tst_NumberEntry::readingOrCountIsTheNumber()
     }
     if (k.family == Family::Reading)
         QVERIFY(t.at(cell.x(), cell.y()).picture >= 0);
-    QTest::qWait(5); // the set-up's own changes end with their turn
+    QVERIFY(turnend::ended(t.cell())); // the set-up's own changes end with their turn
     t.control->dynamicCall("EnableUndo(int)", 1);
     t.control->dynamicCall("DiscardUndo()");
     const Shown before = shownOf(t);
@@ -267,7 +268,7 @@ void tst_NumberEntry::readingOrCountIsTheNumber()
         type(view, entered);
     }
     tab(view);
-    QTest::qWait(5); // the entry's step ends with its turn
+    QVERIFY(turnend::ended(t.cell())); // the entry's step ends with its turn
 
     const bool refused = !record && stored.isNull();
     const bool tooLarge = form.size() == 10;
@@ -301,10 +302,10 @@ void tst_NumberEntry::readingOrCountIsTheNumber()
 
     // Undo takes back the entry whole, with what the program wrote after it; redo brings it again.
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    QTest::qWait(5);
+    QVERIFY(turnend::ended(t.cell()));
     QVERIFY2(shownOf(t) == before, qPrintable(firstDifference(t, shownOf(t), before)));
     QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
-    QTest::qWait(5);
+    QVERIFY(turnend::ended(t.cell()));
     QVERIFY2(shownOf(t) == after, qPrintable(firstDifference(t, shownOf(t), after)));
     QCOMPARE(shown.texts, said);
 
